@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+namespace platform {
+
+// An image control: shows a picture (or nothing, and is then fully transparent), stretched to
+// its size or drawn at its top-left corner, and reports clicks.
+class Image : public QWidget {
+    Q_OBJECT
+public:
+    explicit Image(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& picture);
+    void clearPicture() { setPicture(QPixmap()); }
+    const QPixmap& picture() const { return m_picture; }
+    bool hasPicture() const { return !m_picture.isNull(); }
+    void setStretch(bool stretch);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    bool m_stretch = false;
+    bool m_pressed = false;
+};
+
+// A label that reports clicks.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressed = false;
+};
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+namespace platform {
+
+// Lets the event loop run (timers, repaints, input) until done() holds. Sleeps between
+// events instead of spinning.
+void processEventsUntil(const std::function<bool()>& done);
+// Handles the events that are pending now, without waiting for more.
+void processPendingEvents();
+
+// Shows a dialog modally and returns its result. Tests install a hook that answers the
+// dialog (or runs it in a controlled way) instead of waiting for a player.
+int execModal(QDialog& dialog);
+void setModalHook(std::function<int(QDialog&)> hook);
+
+} // namespace platform

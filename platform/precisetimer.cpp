@@ -1,0 +1,74 @@
+#include "platform/precisetimer.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace platform {
+namespace {
+
+qint64 nowNs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.nsecsElapsed();
+}
+
+constexpr qint64 kNsPerMs = 1'000'000;
+
+} // namespace
+
+PreciseTimer::PreciseTimer(QObject* parent) : QObject(parent) {
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &PreciseTimer::fire);
+}
+
+qint64 PreciseTimer::base() const { return m_inTick ? m_tickDue : nowNs(); }
+
+void PreciseTimer::setInterval(int milliseconds) {
+    m_interval = qMax(0, milliseconds);
+    m_due = base() + m_interval * kNsPerMs;
+    schedule();
+}
+
+void PreciseTimer::setEnabled(bool enabled) {
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (enabled)
+        m_due = base() + m_interval * kNsPerMs;
+    schedule();
+}
+
+void PreciseTimer::schedule() {
+    // Inside a tick the timer is armed once the handler has returned (see fire()).
+    if (m_inTick)
+        return;
+    if (!m_enabled || m_interval <= 0) {
+        m_timer.stop();
+        return;
+    }
+    const qint64 now = nowNs();
+    if (m_due < now - m_interval * kNsPerMs)
+        m_due = now; // fell behind by more than a step: one tick now, no burst
+    const qint64 remaining = m_due - now;
+    m_timer.start(remaining <= 0 ? 0 : static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs));
+}
+
+void PreciseTimer::fire() {
+    if (!m_enabled || m_interval <= 0)
+        return;
+    m_inTick = true;
+    m_tickDue = m_due;
+    m_due = m_tickDue + m_interval * kNsPerMs;
+    const QPointer<PreciseTimer> alive(this);
+    emit timeout(); // a handler may close the window that owns this timer
+    if (!alive)
+        return;
+    m_inTick = false;
+    schedule();
+}
+
+} // namespace platform

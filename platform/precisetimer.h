@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+namespace platform {
+
+// A window timer in the classic sense: an interval, an on/off switch, ticks on the UI thread,
+// and an interval that a tick may change for the next one. Unlike a re-armed QTimer it keeps
+// to the nominal schedule: a new interval set inside a tick counts from that tick's due time,
+// not from the moment the handler ran, so a run of short steps does not drift. A tick never
+// re-enters its own handler, and a timer that fell far behind (the thread was blocked) fires
+// once at once instead of catching up in a burst.
+class PreciseTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit PreciseTimer(QObject* parent = nullptr);
+
+    // Setting the interval restarts the count; 0 stops ticks while keeping the switch on.
+    void setInterval(int milliseconds);
+    int interval() const { return m_interval; }
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+
+signals:
+    void timeout();
+
+private:
+    void schedule();
+    void fire();
+    qint64 base() const;
+
+    QTimer m_timer;
+    int m_interval = 0;
+    bool m_enabled = false;
+    bool m_inTick = false;
+    qint64 m_tickDue = 0;
+    qint64 m_due = 0;
+};
+
+} // namespace platform

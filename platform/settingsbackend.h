@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Per-user INI files, one per application name, under the XDG config folder
+// ($XDG_CONFIG_HOME, else ~/.config) in the maker's folder.
+QString configFolder();
+// Tests point the store at a temporary folder; an empty text restores the default.
+void setConfigFolder(const QString& folder);
+QString settingsFilePath(const QString& applicationName);
+
+// The stored text of section/key, or fallback when the key does not exist.
+QString readSetting(const QString& applicationName, const QString& section, const QString& key,
+                    const QString& fallback);
+// Stores and syncs to disk before returning (atomically: temporary file and rename).
+// False when the store refused the write; the value is then lost.
+bool writeSetting(const QString& applicationName, const QString& section, const QString& key,
+                  const QString& value);
+
+} // namespace platform

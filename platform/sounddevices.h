@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Sound files played by full path. Every failure (no audio server, a missing or broken file)
+// is swallowed: the request just makes no sound.
+class SoundDevices {
+public:
+    virtual ~SoundDevices() = default;
+    // Starts the file from its beginning and returns at once; a sound already playing under
+    // the same path restarts.
+    virtual void play(const QString& path) = 0;
+    // Stops the file if it plays and releases what playing it holds.
+    virtual void stop(const QString& path) = 0;
+};
+
+SoundDevices& soundDevices();
+// Tests record requests instead; nullptr restores the real devices.
+void setSoundDevices(SoundDevices* replacement);
+
+} // namespace platform

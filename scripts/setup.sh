@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing on Debian 12, builds, then starts the game ("run") or runs every
+# test headless ("test"). Run it as root, or as a user with sudo.
+set -euo pipefail
+
+mode=${1:-}
+case "$mode" in
+run | test) ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${ROULETTE_BUILD_DIR:-$here/build}
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libsdl2-mixer-dev
+    fonts-comic-neue fonts-wine fonts-dejavu-core
+    libbenchmark-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
+fi
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build"
+
+if [ "$mode" = run ]; then
+    exec "$build/bin/roulette"
+fi
+cd "$build"
+exec ctest --output-on-failure --timeout 300 -j2

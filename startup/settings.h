@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The game's per-user settings: section "Options" of the store named after the program file.
+// Every value is text; numbers are stored as plain decimal text.
+
+// The stored text, or fallback when the key does not exist (an empty stored text is returned
+// as it is).
+QString ReadSetting(const QString& key, const QString& fallback);
+// Creates or replaces the key. The value is on disk when this returns, since the game may
+// end the process right after. False when the store refused it.
+bool WriteSetting(const QString& key, const QString& value);
+
+namespace settings {
+
+// The number that the text begins with, after leading blanks ("12abc" is 12, "abc" is 0).
+long long LenientNumber(const QString& text);
+// The whole text as a number in the user's locale (blanks around it and a sign allowed),
+// rounded to whole; nothing when the text is not a number or leaves the 16-bit range.
+std::optional<int> StrictNumber(const QString& text);
+
+// The sound switch: on unless "Sounds" reads strictly as 0; nothing when it is not a number.
+std::optional<bool> SoundsOn();
+
+} // namespace settings
