@@ -1,0 +1,28 @@
+#include "promo/exitpromotion.h"
+
+#include "platform/flags.h"
+#include "platform/launcher.h"
+#include "platform/random.h"
+#include "platform/system.h"
+#include "promo/config.h"
+#include "sound/modul.h"
+
+#include <QUrl>
+
+#include <array>
+
+namespace promo {
+
+void ExitPromotion() {
+    const QString advertisement = platform::pathInProgramFolder(QStringLiteral("software"));
+    if (Modul::FileExists(advertisement) == platform::True) {
+        platform::launcher().startProgram(advertisement, {});
+        return;
+    }
+    static const std::array<const QString*, 4> pages = {&ProductPage3, &ProductPage1,
+                                                        &ProductPage2, &ProductPage3};
+    const int k = static_cast<int>(platform::random().next() * 4.0f);
+    platform::launcher().openUrl(QUrl(*pages[static_cast<std::size_t>(qBound(0, k, 3))]));
+}
+
+} // namespace promo
