@@ -10,7 +10,9 @@ void processEventsUntil(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void processPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 namespace {
 std::function<int(QDialog&)> g_modalHook;
@@ -22,6 +24,8 @@ int execModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-void setModalHook(std::function<int(QDialog&)> hook) { g_modalHook = std::move(hook); }
+void setModalHook(std::function<int(QDialog&)> hook) {
+    g_modalHook = std::move(hook);
+}
 
 } // namespace platform

@@ -7,7 +7,9 @@
 
 namespace platform {
 
-int pointsToPixels(qreal points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+int pointsToPixels(qreal points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
 
 QFont comicFont(qreal points, bool bold) {
     QFont font;

@@ -23,6 +23,8 @@ Launcher& launcher() {
     return g_override ? *g_override : desktop;
 }
 
-void setLauncher(Launcher* replacement) { g_override = replacement; }
+void setLauncher(Launcher* replacement) {
+    g_override = replacement;
+}
 
 } // namespace platform

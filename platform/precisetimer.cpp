@@ -25,7 +25,9 @@ PreciseTimer::PreciseTimer(QObject* parent) : QObject(parent) {
     connect(&m_timer, &QTimer::timeout, this, &PreciseTimer::fire);
 }
 
-qint64 PreciseTimer::base() const { return m_inTick ? m_tickDue : nowNs(); }
+qint64 PreciseTimer::base() const {
+    return m_inTick ? m_tickDue : nowNs();
+}
 
 void PreciseTimer::setInterval(int milliseconds) {
     m_interval = qMax(0, milliseconds);

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-ClockSeededRandom::ClockSeededRandom() { seedFromClock(); }
+ClockSeededRandom::ClockSeededRandom() {
+    seedFromClock();
+}
 
 float ClockSeededRandom::next() {
     constexpr float scale = 1.0f / 16777216.0f; // 2^-24: every value exact, the top below 1
@@ -25,6 +27,8 @@ RandomSource& random() {
     return g_override ? *g_override : clockSeeded;
 }
 
-void setRandom(RandomSource* source) { g_override = source; }
+void setRandom(RandomSource* source) {
+    g_override = source;
+}
 
 } // namespace platform

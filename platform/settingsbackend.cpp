@@ -19,7 +19,9 @@ QString configFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-void setConfigFolder(const QString& folder) { g_configFolder = folder; }
+void setConfigFolder(const QString& folder) {
+    g_configFolder = folder;
+}
 
 QString settingsFilePath(const QString& applicationName) {
     return configFolder() + QLatin1Char('/') + kMakerFolder + QLatin1Char('/') + applicationName +

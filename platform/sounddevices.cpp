@@ -156,8 +156,12 @@ SdlSoundDevices& sdlDevices() {
 
 } // namespace
 
-SoundDevices& soundDevices() { return g_override ? *g_override : sdlDevices(); }
+SoundDevices& soundDevices() {
+    return g_override ? *g_override : sdlDevices();
+}
 
-void setSoundDevices(SoundDevices* replacement) { g_override = replacement; }
+void setSoundDevices(SoundDevices* replacement) {
+    g_override = replacement;
+}
 
 } // namespace platform

@@ -46,8 +46,12 @@ QString programName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-void setProgramFolder(const QString& folder) { g_programFolder = folder; }
-void setProgramName(const QString& name) { g_programName = name; }
+void setProgramFolder(const QString& folder) {
+    g_programFolder = folder;
+}
+void setProgramName(const QString& name) {
+    g_programName = name;
+}
 
 QString pathInProgramFolder(const QString& fileName) {
     return programFolder() + QDir::separator() + fileName;
@@ -60,7 +64,9 @@ void sleepMs(int milliseconds) {
         QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-void setSleeper(std::function<void(int)> sleeper) { g_sleeper = std::move(sleeper); }
+void setSleeper(std::function<void(int)> sleeper) {
+    g_sleeper = std::move(sleeper);
+}
 
 void exitNow(int code) {
     if (g_exitHandler) {
@@ -72,7 +78,9 @@ void exitNow(int code) {
     ::_exit(code);
 }
 
-void setExitHandler(std::function<void(int)> handler) { g_exitHandler = std::move(handler); }
+void setExitHandler(std::function<void(int)> handler) {
+    g_exitHandler = std::move(handler);
+}
 
 void showStopMessage(const QString& text, const QString& title) {
     if (g_stopMessageHandler) {
@@ -103,7 +111,9 @@ QString runtimeFolder() {
     return QDir::homePath();
 }
 
-void setRuntimeFolder(const QString& folder) { g_runtimeFolder = folder; }
+void setRuntimeFolder(const QString& folder) {
+    g_runtimeFolder = folder;
+}
 
 bool acquireSingleInstance(const QString& applicationName) {
     static std::unique_ptr<QLockFile> held;

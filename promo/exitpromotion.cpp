@@ -19,8 +19,10 @@ void ExitPromotion() {
         platform::launcher().startProgram(advertisement, {});
         return;
     }
-    static const std::array<const QString*, 4> pages = {&ProductPage3, &ProductPage1,
-                                                        &ProductPage2, &ProductPage3};
+    // Indexed by k = int(r × 4). The third page stands at both ends, so it comes up half of the
+    // time and the other two a quarter each.
+    static const std::array<const QString*, 4> pages = {&ProductPage3, &ProductPage1, &ProductPage2,
+                                                        &ProductPage3};
     const int k = static_cast<int>(platform::random().next() * 4.0f);
     platform::launcher().openUrl(QUrl(*pages[static_cast<std::size_t>(qBound(0, k, 3))]));
 }

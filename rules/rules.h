@@ -14,14 +14,14 @@ constexpr int kFieldCount = 151; // field indices 0 … 150
 constexpr std::int16_t kMaxStake = 10;
 
 enum class FieldKind : std::uint8_t {
-    Single,      // 0 … 36
-    Split,       // 37 … 69 along a row, 82 … 105 across rows
-    Street,      // 70 … 81
-    SixLine,     // 106 … 116
-    Corner,      // 117 … 138
-    Column,      // 139 … 141
-    Dozen,       // 142 … 144
-    EvenChance,  // 145 … 150: black, red, 1-18, 19-36, even, odd
+    Single,     // 0 … 36
+    Split,      // 37 … 69 along a row, 82 … 105 across rows
+    Street,     // 70 … 81
+    SixLine,    // 106 … 116
+    Corner,     // 117 … 138
+    Column,     // 139 … 141
+    Dozen,      // 142 … 144
+    EvenChance, // 145 … 150: black, red, 1-18, 19-36, even, odd
 };
 
 struct Field {
@@ -42,7 +42,7 @@ std::int16_t WheelNumber(std::int16_t position);
 using Stakes = std::array<std::int16_t, kFieldCount>;
 
 struct Settlement {
-    int credit = 0;                        // chips paid out, stakes of the winning fields included
+    int credit = 0; // chips paid out, stakes of the winning fields included
     std::vector<std::int16_t> winningFields; // ascending, no repeats
 };
 

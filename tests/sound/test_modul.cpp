@@ -1,0 +1,205 @@
+#include "platform/flags.h"
+#include "platform/sounddevices.h"
+#include "platform/system.h"
+#include "sound/modul.h"
+#include "startup/settings.h"
+#include "tests/support/fakes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// A one-second 440 Hz tone as a 16-bit mono WAV.
+void writeTone(const QString& path) {
+    constexpr int rate = 44100;
+    QByteArray samples;
+    for (int i = 0; i < rate; ++i) {
+        const auto value = qint16(12000 * std::sin(2 * M_PI * 440 * i / rate));
+        samples.append(reinterpret_cast<const char*>(&value), 2);
+    }
+    QByteArray wav("RIFF");
+    auto put32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    put32(36 + samples.size());
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(samples.size());
+    wav.append(samples);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(wav);
+}
+
+// Mean absolute sample value of a stretch of 16-bit output.
+double loudness(const QByteArray& output, qsizetype from, qsizetype to) {
+    const auto* samples = reinterpret_cast<const qint16*>(output.constData());
+    to = qMin(to, output.size() / 2);
+    double sum = 0;
+    for (qsizetype i = from; i < to; ++i)
+        sum += std::abs(samples[i]);
+    return to > from ? sum / double(to - from) : 0.0;
+}
+
+} // namespace
+
+class TestModul : public QObject {
+    Q_OBJECT
+private slots:
+    void requestsFollowTheSoundSwitch_data();
+    void requestsFollowTheSoundSwitch();
+    void onlyWavNamesKeepTheirName_data();
+    void onlyWavNamesKeepTheirName();
+    void aProgramFolderWithShellCharactersIsUsedAsItIs();
+    void pauseBlocksForTenthsOfASecond();
+    void pauseThatDoesNotFitIn32BitsIsAnError();
+    void fileExistsOnlyForFilesThatOpen_data();
+    void fileExistsOnlyForFilesThatOpen();
+    void realDeviceMakesTheSoundAndStopSilencesIt();
+};
+
+void TestModul::requestsFollowTheSoundSwitch_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expected");
+    const QByteArray on("[Options]\nSounds=1\n");
+    QTest::newRow("no switch stored: on") << QByteArray() << 1 << "play";
+    QTest::newRow("on, start") << on << 1 << "play";
+    QTest::newRow("on, stop") << on << 0 << "stop";
+    QTest::newRow("on, other mode") << on << 2 << "";
+    QTest::newRow("on as 2") << QByteArray("[Options]\nSounds=2\n") << 1 << "play";
+    QTest::newRow("off, start") << QByteArray("[Options]\nSounds=0\n") << 1 << "";
+    QTest::newRow("off, stop") << QByteArray("[Options]\nSounds=0\n") << 0 << "";
+    QTest::newRow("not a number") << QByteArray("[Options]\nSounds=an\n") << 1 << "";
+}
+
+void TestModul::requestsFollowTheSoundSwitch() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, mode);
+    QFETCH(QString, expected);
+    testing::TestEnvironment env;
+    if (!file.isEmpty())
+        env.writeSettingsFile(file);
+    Modul::Sound("SOUND7.WAV", std::int16_t(mode));
+    const QStringList wanted =
+        expected.isEmpty() ? QStringList()
+                           : QStringList{expected + ' ' + env.programFolder() + "/SOUND7.WAV"};
+    QCOMPARE(env.sounds.requests, wanted);
+}
+
+void TestModul::onlyWavNamesKeepTheirName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("upper case") << "SOUND3.WAV"
+                                << "SOUND3.WAV";
+    QTest::newRow("lower case") << "gewinn.wav"
+                                << "gewinn.wav";
+    QTest::newRow("mixed case") << "Fanfare.Wav"
+                                << "Fanfare.Wav";
+    QTest::newRow("no ending") << "musik"
+                               << "musik.mid";
+    QTest::newRow("other ending") << "musik.ogg"
+                                  << "musik.ogg.mid";
+}
+
+void TestModul::onlyWavNamesKeepTheirName() {
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    testing::TestEnvironment env;
+    QCOMPARE(Modul::SoundPath(name), env.programFolder() + '/' + file);
+}
+
+void TestModul::aProgramFolderWithShellCharactersIsUsedAsItIs() {
+    testing::TestEnvironment env;
+    const QString folder = env.programFolder() + "/Spiele \"alt\" $(rm -rf x); `id`";
+    QVERIFY(QDir().mkpath(folder));
+    platform::setProgramFolder(folder);
+    Modul::Sound("SOUND4.WAV", 1);
+    Modul::Sound("SOUND4.WAV", 0);
+    QCOMPARE(env.sounds.requests,
+             (QStringList{"play " + folder + "/SOUND4.WAV", "stop " + folder + "/SOUND4.WAV"}));
+}
+
+void TestModul::pauseBlocksForTenthsOfASecond() {
+    testing::TestEnvironment env;
+    Modul::Pause(12);
+    Modul::Pause(0);
+    QCOMPARE(env.sleeps, (std::vector<int>{1200, 0}));
+}
+
+void TestModul::pauseThatDoesNotFitIn32BitsIsAnError() {
+    testing::TestEnvironment env;
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, Modul::Pause(30'000'000));
+    QVERIFY(env.sleeps.empty());
+}
+
+void TestModul::fileExistsOnlyForFilesThatOpen_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty file") << "empty" << int(platform::True);
+    QTest::newRow("binary file") << "binary" << int(platform::True);
+    QTest::newRow("missing file") << "missing" << int(platform::False);
+    QTest::newRow("folder") << "folder" << int(platform::False);
+    QTest::newRow("empty path") << "none" << int(platform::False);
+}
+
+void TestModul::fileExistsOnlyForFilesThatOpen() {
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    QString path = dir.filePath(kind);
+    if (kind == "empty" || kind == "binary") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "binary")
+            file.write(QByteArray("\x00\xff\x01", 3));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "none") {
+        path.clear();
+    }
+    QCOMPARE(int(Modul::FileExists(path)), expected);
+}
+
+void TestModul::realDeviceMakesTheSoundAndStopSilencesIt() {
+    // SDL's disk driver writes the mix to a file instead of a sound card.
+    QTemporaryDir dir;
+    const QString output = dir.filePath("mix.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+    testing::TestEnvironment env;
+    platform::setSoundDevices(nullptr);
+    writeTone(env.programFolder() + "/tone.wav");
+
+    Modul::Sound("tone.wav", 1);
+    QTest::qWait(300);
+    Modul::Sound("tone.wav", 0);
+    QFile mix(output);
+    QTRY_VERIFY(mix.size() > 0);
+    const qint64 whenStopped = mix.size();
+    QTest::qWait(300);
+    QVERIFY(mix.open(QIODevice::ReadOnly));
+    const QByteArray data = mix.readAll();
+    // The disk driver writes stereo 16-bit frames; look at what came before and after the stop.
+    const double playing = loudness(data, 0, whenStopped / 2);
+    const double stopped = loudness(data, whenStopped / 2 + 4096, data.size() / 2);
+    QVERIFY2(playing > 1000, qPrintable(QString::number(playing)));
+    QVERIFY2(stopped < 1, qPrintable(QString::number(stopped)));
+}
+
+QTEST_MAIN(TestModul)
+#include "test_modul.moc"
