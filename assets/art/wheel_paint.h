@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// Painting shared by the wheel, the splash and the advertisement pictures.
+namespace art::wheelpaint {
+
+using PaintFunction = std::function<void(QPainter&)>;
+
+// 0 stands for the application's ratio.
+qreal resolvedRatio(qreal dpr);
+
+// A transparent image of the logical size at the ratio, painted in logical coordinates.
+QImage render(QSize size, qreal dpr, const PaintFunction& paint);
+
+// Pictures are only painted once per name and ratio; the copies are dropped with the
+// application, before the window system they belong to goes away.
+QPixmap cached(const QString& name, QSize size, qreal dpr, const PaintFunction& paint);
+
+// The wheel picture's geometry: the ball places lie on a ring round this centre.
+inline constexpr QPointF kWheelCentre{203.0, 178.5};
+inline constexpr qreal kWheelRadius = 177.0;
+
+enum class Detail {
+    Full,    // numbers, frets and the turret's cross, for pictures of the full size
+    Small,   // colours and shapes only, for icons
+    NoTurret // as Full, for a caller that raises the turret in perspective itself
+};
+
+// The wheel seen from above with its centre at the origin, in the units of the wheel picture.
+void paintWheel(QPainter& painter, Detail detail);
+
+// A glossy light grey ball; its darker rim is part of the diameter.
+void paintBall(QPainter& painter, QPointF centre, qreal radius);
+
+// Chrome knob or dome lit from the top left.
+void paintChromeSphere(QPainter& painter, QPointF centre, qreal radius);
+
+// Pockets in wheel order: their boundaries in degrees clockwise from the top.
+struct Pocket {
+    qreal from;
+    qreal to;
+    int number;
+};
+const std::array<Pocket, 37>& pockets();
+QColor pocketColour(int number);
+
+// Three box passes, close to a gaussian of about this radius in device pixels.
+void blur(QImage& image, int radius);
+
+// Deterministic grain for wood and photographs, -1 … 1.
+qreal noise(qreal x, int seed);
+
+} // namespace art::wheelpaint
