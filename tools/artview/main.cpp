@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
         save(art::tableLayout(dpr), out.filePath("layout" + suffix));
         save(art::smallWheel(dpr), out.filePath("smallwheel" + suffix));
         save(art::startBackground(dpr), out.filePath("start" + suffix));
+        save(art::wheel(dpr), out.filePath("wheel" + suffix));
+        save(art::ball(dpr), out.filePath("ball" + suffix));
+        save(art::darkWheel(dpr), out.filePath("darkwheel" + suffix));
+        save(art::splash(dpr), out.filePath("splash" + suffix));
+        save(art::advertisement(dpr), out.filePath("advertisement" + suffix));
         QImage chips(QSize(10 * 36, 2 * 32) * dpr, QImage::Format_ARGB32_Premultiplied);
         chips.setDevicePixelRatio(dpr);
         chips.fill(QColor(20, 60, 140));

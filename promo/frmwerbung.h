@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/controls.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QPaintEvent;
+
+// The advertisement window of the maker's other products: the picture, and a hot spot over
+// each product's "mehr" graphic that hands the product's download address to the desktop.
+class frmWerbung : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmWerbung(QWidget* parent = nullptr);
+
+    std::array<platform::ClickLabel*, 3> Label2{};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Label2_Click(std::size_t index);
+};
