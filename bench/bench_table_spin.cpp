@@ -1,0 +1,98 @@
+// The processor time a whole spin with a win costs per second of wall time: the wheel, the
+// settlement, the 5.9 s wait, the count-up of 360 chips with its clicks and the blinking of the
+// winning field, the pause and the renewal. Ten chips lie on every number, so every spin wins.
+// The sounds are the game's own when the build has put them beside the programs (bin/), played
+// through SDL's silent driver unless SDL_AUDIODRIVER says otherwise.
+#include "table/frmroulette.h"
+
+#include "platform/events.h"
+#include "platform/settingsbackend.h"
+#include "platform/system.h"
+#include "startup/settings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void wholeSpinWithAWin(benchmark::State& state) {
+    frmRoulette table;
+    table.Money = 1000;
+    table.show();
+    for (std::int16_t number = 0; number < 37; ++number) {
+        table.SelectChip(10);
+        table.PlaceChip(number);
+    }
+    // The wheel runs for real; the hook only notes when it has closed.
+    QElapsedTimer clock;
+    double wheelClosedCpu = 0;
+    qint64 wheelClosedNs = 0;
+    platform::setModalHook([&](QDialog& dialog) {
+        const int result = dialog.exec();
+        wheelClosedCpu = processCpuSeconds();
+        wheelClosedNs = clock.nsecsElapsed();
+        return result;
+    });
+    double spinCpu = 0;
+    double spinWall = 0;
+    double payoutCpu = 0;
+    double payoutWall = 0;
+    for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
+        clock.start();
+        table.Command3->click();
+        const qint64 wallNs = clock.nsecsElapsed();
+        const double cpuAfter = processCpuSeconds();
+        state.SetIterationTime(wallNs / 1e9);
+        spinCpu += cpuAfter - cpuBefore;
+        spinWall += wallNs / 1e9;
+        payoutCpu += cpuAfter - wheelClosedCpu;
+        payoutWall += (wallNs - wheelClosedNs) / 1e9;
+        platform::processEventsUntil([&table] { return !table.Timer2->isEnabled(); });
+    }
+    platform::setModalHook(nullptr);
+    state.counters["spin_cpu_per_wall"] = spinCpu / spinWall;
+    state.counters["payout_cpu_per_wall"] = payoutCpu / payoutWall;
+    state.counters["payout_ms"] = payoutWall * 1000 / double(state.iterations());
+}
+BENCHMARK(wholeSpinWithAWin)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+
+    QTemporaryDir config;
+    platform::setConfigFolder(config.path());
+    platform::setProgramName(QStringLiteral("roulette"));
+    WriteSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
+    const QString sounds =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin"));
+    if (QFileInfo::exists(QDir(sounds).filePath(QStringLiteral("gewinn.wav"))))
+        platform::setProgramFolder(QDir(sounds).canonicalPath());
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

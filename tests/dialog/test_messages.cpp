@@ -1,0 +1,146 @@
+#include "dialog/frmmb.h"
+#include "table/frmroulette.h"
+#include "tests/support/fakes.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Runs `act` on the dialog once it is shown by the real modal loop; a dialog that stays open
+// is closed by the fallback so that a failing test cannot hang.
+void whenShown(frmRoulette& table, std::function<void(frmMB&)> act) {
+    QTimer::singleShot(0, &table, [&table, act] {
+        frmMB* dialog = table.messageDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        act(*dialog);
+        QTimer::singleShot(2000, dialog, [dialog] {
+            if (dialog->isVisible())
+                dialog->done(0);
+        });
+    });
+}
+
+} // namespace
+
+class MessageDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void answersAreSixOnlyForJa_data();
+    void answersAreSixOnlyForJa();
+    void eachShowingStartsFromTheDesign();
+    void longTextsWrapDownwardsInsideTheDialog();
+};
+
+void MessageDialogTest::answersAreSixOnlyForJa_data() {
+    QTest::addColumn<int>("frage");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("message, OK") << 0 << "click OK"
+                                 << "&OK" << 7;
+    QTest::newRow("message, Enter") << 0 << "Enter"
+                                    << "&OK" << 7;
+    QTest::newRow("message, close box") << 0 << "close"
+                                        << "&OK" << 7;
+    QTest::newRow("odd flag is a message") << 5 << "click OK"
+                                           << "&OK" << 7;
+    QTest::newRow("question, Ja") << -1 << "click Ja"
+                                  << "&Nein" << 6;
+    QTest::newRow("question, Alt+J") << -1 << "Alt+J"
+                                     << "&Nein" << 6;
+    QTest::newRow("question, Nein") << -1 << "click Nein"
+                                    << "&Nein" << 7;
+    QTest::newRow("question, Enter presses Nein") << -1 << "Enter"
+                                                  << "&Nein" << 7;
+    QTest::newRow("question, close box") << -1 << "close"
+                                         << "&Nein" << 7;
+}
+
+void MessageDialogTest::answersAreSixOnlyForJa() {
+    QFETCH(int, frage);
+    QFETCH(QString, action);
+    QFETCH(QString, focused);
+    QFETCH(int, answer);
+    testing::TestEnvironment env;
+    frmRoulette table;
+    table.show();
+    QString focus;
+    bool escapeClosed = true;
+    whenShown(table, [&](frmMB& dialog) {
+        if (auto* button = qobject_cast<QPushButton*>(dialog.focusWidget()))
+            focus = button->text();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        escapeClosed = !dialog.isVisible();
+        if (action == QLatin1String("click OK"))
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        else if (action == QLatin1String("click Ja"))
+            QTest::mouseClick(dialog.cmdJa, Qt::LeftButton);
+        else if (action == QLatin1String("click Nein"))
+            QTest::mouseClick(dialog.cmdNein, Qt::LeftButton);
+        else if (action == QLatin1String("Alt+J"))
+            QTest::keyClick(&dialog, Qt::Key_J, Qt::AltModifier);
+        else if (action == QLatin1String("Enter"))
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        else
+            dialog.close();
+    });
+    const int result =
+        table.MB(QStringLiteral("Text"), QStringLiteral("Titel"), static_cast<std::int16_t>(frage));
+    QCOMPARE(result, answer);
+    QCOMPARE(focus, focused);
+    QVERIFY(!escapeClosed);
+}
+
+void MessageDialogTest::eachShowingStartsFromTheDesign() {
+    testing::TestEnvironment env;
+    frmRoulette table;
+    table.show();
+    whenShown(table, [](frmMB& dialog) {
+        QVERIFY(dialog.cmdJa->isVisible());
+        QVERIFY(dialog.cmdNein->isVisible());
+        QVERIFY(!dialog.cmdOK->isVisible());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Achtung"));
+        QCOMPARE(dialog.TEXT->text(), QStringLiteral("Alle Punkte-Stände löschen?"));
+        dialog.cmdJa->click();
+    });
+    QCOMPARE(table.MB(QStringLiteral("Alle Punkte-Stände löschen?"), QStringLiteral("Achtung"),
+                      platform::True),
+             6);
+    bool checked = false;
+    whenShown(table, [&](frmMB& dialog) {
+        QCOMPARE(dialog.Yes, platform::False);
+        QVERIFY(!dialog.cmdJa->isVisible());
+        QVERIFY(!dialog.cmdNein->isVisible());
+        QVERIFY(dialog.cmdOK->isVisible());
+        checked = true;
+        dialog.cmdOK->click();
+    });
+    QCOMPARE(table.MB(QStringLiteral("Vielleicht das nächste Mal..."), QStringLiteral("Schade"),
+                      platform::False),
+             7);
+    QVERIFY(checked);
+}
+
+void MessageDialogTest::longTextsWrapDownwardsInsideTheDialog() {
+    frmMB dialog;
+    dialog.SetText(QStringLiteral("Kurz"));
+    const QRect single = dialog.TEXT->geometry();
+    dialog.SetText(QStringLiteral("Ein langer Text, der nicht in eine Zeile passt und darum "
+                                  "über mehrere Zeilen umbrechen muss."));
+    const QRect wrapped = dialog.TEXT->geometry();
+    QCOMPARE(single.topLeft(), QPoint(77, 64));
+    QCOMPARE(wrapped.topLeft(), QPoint(77, 64));
+    QCOMPARE(wrapped.width(), 172);
+    QVERIFY(wrapped.height() >= 3 * single.height());
+    QCOMPARE(dialog.size(), QSize(322, 292));
+}
+
+QTEST_MAIN(MessageDialogTest)
+#include "test_messages.moc"

@@ -1,0 +1,438 @@
+#include "tests/table/tablefixture.h"
+
+#include "platform/random.h"
+#include "table/spincalc.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <numeric>
+
+using testing::TableFixture;
+using Message = TableFixture::Message;
+using Placements = QList<QPair<int, int>>; // chip, field
+using Fields = QList<int>;
+
+namespace {
+
+void placeAll(TableFixture& f, const Placements& placements) {
+    for (const auto& [chip, field] : placements)
+        f.place(static_cast<std::int16_t>(chip), static_cast<std::int16_t>(field));
+}
+
+bool buttonsEnabled(const frmRoulette& w) {
+    return std::all_of(std::begin({w.Command1, w.Command2, w.Command3, w.Command4}),
+                       std::end({w.Command1, w.Command2, w.Command3, w.Command4}),
+                       [&w](const QWidget* b) { return b->isEnabledTo(&w); });
+}
+
+QString stored(const TableFixture& f, const QString& key) {
+    QSettings store(f.env.settingsFile(), QSettings::IniFormat);
+    return store.value(QStringLiteral("Options/") + key).toString();
+}
+
+// The run-out rule of the wheel: after the start position the ball moves ceil(R / 2) places.
+std::int16_t numberAfter(int start, int runOut) {
+    return rules::WheelNumber(static_cast<std::int16_t>((start + (runOut + 1) / 2) % 37));
+}
+
+} // namespace
+
+class TableSpinTest : public QObject {
+    Q_OBJECT
+private slots:
+    void settlementTotalsTheWinAndStartsThePayout_data();
+    void settlementTotalsTheWinAndStartsThePayout();
+    void countUpSlowsDownTowardsTheEnd_data();
+    void countUpSlowsDownTowardsTheEnd();
+    void countUpMovesTheWinChipByChipThenFreesTheTable();
+    void winningFieldsBlinkUntilTheCountUpHasEnded();
+    void spinWithoutStakeIsRefusedButCountsAsPlayed();
+    void spinWithoutAWinRenewsOrClearsTheBets_data();
+    void spinWithoutAWinRenewsOrClearsTheBets();
+    void everyStartPositionIsDrawnEquallyOften();
+    void numbersThatComeUpAreUniform();
+    void longSeededRunPassesChiSquare();
+    void endOfGameReportsAndStoresTheStanding_data();
+    void endOfGameReportsAndStoresTheStanding();
+    void endingBeforeAnySpinClosesTheWindowWithThePromotion();
+    void startScreenOpensOnceShortlyAfterShowing();
+    void wholeSpinInRealTimePaysCountsAndRenews();
+};
+
+void TableSpinTest::settlementTotalsTheWinAndStartsThePayout_data() {
+    QTest::addColumn<Placements>("placements");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("win");
+    QTest::addColumn<Fields>("winning");
+    QTest::newRow("straight and red")
+        << Placements{{1, 5}, {1, 146}, {1, 146}} << 5 << 40 << Fields{5, 146};
+    QTest::newRow("zero loses the outside")
+        << Placements{{1, 139}, {1, 145}, {1, 150}} << 0 << 0 << Fields{};
+    QTest::newRow("ten on a number") << Placements{{10, 33}} << 33 << 360 << Fields{33};
+    Placements everywhere;
+    for (int field = 0; field < rules::kFieldCount; ++field)
+        everywhere.append({1, field});
+    QTest::newRow("one chip everywhere, 5")
+        << everywhere << 5 << 180
+        << Fields{5, 38, 41, 71, 83, 95, 106, 107, 117, 118, 128, 129, 140, 142, 146, 147, 150};
+}
+
+void TableSpinTest::settlementTotalsTheWinAndStartsThePayout() {
+    QFETCH(Placements, placements);
+    QFETCH(int, number);
+    QFETCH(int, win);
+    QFETCH(Fields, winning);
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.Money = 200;
+    placeAll(f, placements);
+    const rules::Stakes before = w.stakes();
+    w.Zahl = static_cast<std::int16_t>(number);
+
+    QCOMPARE(w.SettleBets(), win > 0);
+    QCOMPARE(w.Text3->text(), QString::number(win));
+    const auto fields = w.winningFields();
+    QCOMPARE(Fields(fields.begin(), fields.end()), winning);
+    QVERIFY(w.stakes() == before);
+    QCOMPARE(f.soundRequests("play", "gewinn.wav"), win > 0 ? 1 : 0);
+    QCOMPARE(w.isEnabled(), win == 0);
+    QCOMPARE(buttonsEnabled(w), win == 0);
+    QCOMPARE(w.payoutDone(), false);
+    QCOMPARE(w.Timer1->isEnabled(), win > 0);
+    QCOMPARE(w.Timer2->isEnabled(), win > 0);
+    if (win > 0) {
+        QCOMPARE(w.Timer1->interval(), 5900);
+        QCOMPARE(w.Timer2->interval(), 1);
+    }
+}
+
+void TableSpinTest::countUpSlowsDownTowardsTheEnd_data() {
+    QTest::addColumn<int>("pending");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("250: 249 left, fastest") << 250 << 5;
+    QTest::newRow("201: 200 left, fastest") << 201 << 5;
+    QTest::newRow("200: 199 left") << 200 << 6;
+    QTest::newRow("101: 100 left") << 101 << 15;
+    QTest::newRow("11: 10 left") << 11 << 24;
+    QTest::newRow("10: 9 left, slowest") << 10 << 25;
+    QTest::newRow("1: the last chip") << 1 << 25;
+}
+
+void TableSpinTest::countUpSlowsDownTowardsTheEnd() {
+    QFETCH(int, pending);
+    QFETCH(int, interval);
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.Text3->setText(QString::number(pending));
+    w.CountUpTick();
+    QCOMPARE(w.Text3->text(), QString::number(pending - 1));
+    QCOMPARE(w.Money, 101);
+    QCOMPARE(w.Text1->text(), QStringLiteral("101"));
+    QCOMPARE(w.Timer1->interval(), interval);
+    QVERIFY(w.Timer1->isEnabled());
+    QCOMPARE(f.soundRequests("play", "SOUND7.WAV"), 1);
+}
+
+void TableSpinTest::countUpMovesTheWinChipByChipThenFreesTheTable() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    f.place(1, 17);
+    w.Zahl = 17;
+    QVERIFY(w.SettleBets());
+    int ticks = 0;
+    while (!w.payoutDone() && ticks < 100) {
+        QVERIFY(!buttonsEnabled(w));
+        w.CountUpTick();
+        ++ticks;
+    }
+    QCOMPARE(ticks, 37); // one per chip and one that ends it
+    QCOMPARE(w.Money, 135);
+    QCOMPARE(w.Text3->text(), QStringLiteral("0"));
+    QVERIFY(buttonsEnabled(w));
+    QVERIFY(!w.Timer1->isEnabled());
+    QCOMPARE(f.soundRequests("stop", "gewinn.wav"), 1);
+}
+
+void TableSpinTest::winningFieldsBlinkUntilTheCountUpHasEnded() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    f.place(5, 20);
+    f.place(1, 145);
+    f.place(1, 145);
+    f.place(1, 146);
+    w.Zahl = 20;
+    QVERIFY(w.SettleBets());
+    const auto normal = [&](int field, int stake) {
+        return w.Pic[static_cast<std::size_t>(field)]->picture().cacheKey() ==
+               w.H_N[static_cast<std::size_t>(stake - 1)]->picture().cacheKey();
+    };
+    const auto light = [&](int field, int stake) {
+        return w.Pic[static_cast<std::size_t>(field)]->picture().cacheKey() ==
+               w.H[static_cast<std::size_t>(stake - 1)]->picture().cacheKey();
+    };
+
+    w.BlinkTick();
+    QVERIFY(w.blinkOn());
+    QVERIFY(light(20, 5) && light(145, 2));
+    QVERIFY(normal(146, 1));
+    QCOMPARE(w.Timer2->interval(), 250);
+    w.BlinkTick();
+    QVERIFY(!w.blinkOn());
+    QVERIFY(normal(20, 5) && normal(145, 2));
+    w.BlinkTick();
+    QVERIFY(light(20, 5));
+
+    w.Command3->setEnabled(true); // the count-up has ended, the window is still disabled
+    w.BlinkTick();
+    QVERIFY(!w.blinkOn());
+    QVERIFY(normal(20, 5) && normal(145, 2));
+    QVERIFY(!w.Timer2->isEnabled());
+
+    w.HighlightField(0); // no chips there: nothing to show
+    QVERIFY(!w.Pic[0]->hasPicture());
+}
+
+void TableSpinTest::spinWithoutStakeIsRefusedButCountsAsPlayed() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.SelectChip(5);
+    w.Spin();
+    QCOMPARE(f.messages,
+             (std::vector<Message>{
+                 {QStringLiteral("Sorry!"), QStringLiteral("Bitte erst einmal etwas setzen!")}}));
+    QVERIFY(w.played());
+    QCOMPARE(w.chipInHand(), 0);
+    QVERIFY(f.wheelStarts.empty());
+    QCOMPARE(f.env.random.draws, 0);
+    QCOMPARE(w.Zahlen[0]->text(), QStringLiteral("gespielte Zahlen werden hier angezeigt"));
+}
+
+void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets_data() {
+    QTest::addColumn<int>("balance");
+    QTest::addColumn<Placements>("placements");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("balanceAfter");
+    QTest::addColumn<int>("stakeAfter");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("a loss pays the bets again")
+        << 100 << Placements{{1, 17}} << 18 << 98 << 1 << false;
+    QTest::newRow("zero loses black and red")
+        << 100 << Placements{{10, 145}, {10, 146}} << 0 << 60 << 20 << false;
+    QTest::newRow("bets that cannot be paid again are cleared")
+        << 8 << Placements{{5, 17}} << 18 << 3 << 0 << false;
+    QTest::newRow("nothing left ends the game") << 5 << Placements{{5, 17}} << 18 << 0 << 0 << true;
+}
+
+void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
+    QFETCH(int, balance);
+    QFETCH(Placements, placements);
+    QFETCH(int, number);
+    QFETCH(int, balanceAfter);
+    QFETCH(int, stakeAfter);
+    QFETCH(bool, ended);
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.Money = balance;
+    placeAll(f, placements);
+    f.wheelNumbers = {static_cast<std::int16_t>(number)};
+    w.Spin();
+
+    QCOMPARE(w.Money, balanceAfter);
+    QCOMPARE(w.Text1->text(), QString::number(balanceAfter));
+    QCOMPARE(w.Text2->text(), QString::number(stakeAfter));
+    QCOMPARE(std::accumulate(w.stakes().begin(), w.stakes().end(), 0), stakeAfter);
+    QCOMPARE(w.Zahlen[1]->text(), QStringLiteral(" ") + QString::number(number));
+    QCOMPARE(f.env.sleeps, std::vector<int>{1200});
+    QVERIFY(w.isEnabled());
+    QCOMPARE(f.env.exits, ended ? std::vector<int>{0} : std::vector<int>{});
+    if (ended) {
+        QCOMPARE(f.messages.size(), std::size_t(2));
+        QCOMPARE(f.messages[0].text, QStringLiteral("Sie haben leider 50 Jetons verspielt!"));
+        QCOMPARE(stored(f, QStringLiteral("3")), QStringLiteral("-50"));
+    } else {
+        QVERIFY(f.messages.empty());
+    }
+}
+
+// Every value the generator can give (24-bit fractions) is mapped; each start position must
+// own the same share of them, give or take one.
+void TableSpinTest::everyStartPositionIsDrawnEquallyOften() {
+    std::array<int, 37> counts{};
+    constexpr int kValues = 1 << 24;
+    for (int k = 0; k < kValues; ++k)
+        ++counts[static_cast<std::size_t>(table::StartPosition(static_cast<float>(k) / kValues))];
+    const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
+    QVERIFY2(*most - *least <= 1, qPrintable(QStringLiteral("%1 .. %2").arg(*least).arg(*most)));
+    QCOMPARE(table::StartPosition(0.0f), 0);
+    QCOMPARE(table::StartPosition(std::nextafter(1.0f, 0.0f)), 36);
+}
+
+void TableSpinTest::numbersThatComeUpAreUniform() {
+    std::array<int, 37> counts{};
+    for (int start = 0; start < 37; ++start) {
+        for (int runOut = 40; runOut <= 49; ++runOut)
+            ++counts[static_cast<std::size_t>(numberAfter(start, runOut))];
+    }
+    QVERIFY(std::all_of(counts.begin(), counts.end(), [](int c) { return c == 10; }));
+}
+
+void TableSpinTest::longSeededRunPassesChiSquare() {
+    platform::ClockSeededRandom random;
+    random.seed(1234567);
+    constexpr int kDraws = 370000;
+    std::array<int, 37> counts{};
+    for (int i = 0; i < kDraws; ++i) {
+        const int start = table::StartPosition(random.next());
+        const int runOut = 40 + static_cast<int>(random.next() * 10.0f);
+        ++counts[static_cast<std::size_t>(numberAfter(start, runOut))];
+    }
+    const double expected = kDraws / 37.0;
+    double chiSquare = 0;
+    for (int c : counts)
+        chiSquare += (c - expected) * (c - expected) / expected;
+    // 36 degrees of freedom: exceeded by chance once in a thousand runs.
+    QVERIFY2(chiSquare < 67.98, qPrintable(QString::number(chiSquare)));
+}
+
+void TableSpinTest::endOfGameReportsAndStoresTheStanding_data() {
+    QTest::addColumn<int>("spiel");
+    QTest::addColumn<int>("balance");
+    QTest::addColumn<Placements>("placements");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("standing");
+    QTest::newRow("a gain counts the chips on the table")
+        << 2 << 134 << Placements{{10, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}
+        << "Sie haben 34 Jetons in diesem Spiel gut gemacht!"
+        << "2"
+        << "34";
+    QTest::newRow("even is a gain of 0")
+        << 2 << 100 << Placements{} << "Sie haben 0 Jetons in diesem Spiel gut gemacht!"
+        << "2"
+        << "0";
+    QTest::newRow("a 250 game lost")
+        << 1 << 0 << Placements{} << "Sie haben leider 250 Jetons verspielt!"
+        << "1"
+        << "-250";
+    QTest::newRow("other types count as 50")
+        << 7 << 55 << Placements{{5, 0}} << "Sie haben 5 Jetons in diesem Spiel gut gemacht!"
+        << "3"
+        << "5";
+}
+
+void TableSpinTest::endOfGameReportsAndStoresTheStanding() {
+    QFETCH(int, spiel);
+    QFETCH(int, balance);
+    QFETCH(Placements, placements);
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QString, standing);
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.Spin(); // refused on the empty table, yet it makes the game a played one
+    f.messages.clear();
+    w.Spiel = static_cast<std::int16_t>(spiel);
+    w.Money = balance;
+    w.Text1->setText(QString::number(balance));
+    placeAll(f, placements);
+    const int before = w.Money;
+
+    w.Command4->click();
+    QCOMPARE(f.messages, (std::vector<Message>{{QStringLiteral("Endstand"), text},
+                                               {QStringLiteral("Spielende"),
+                                                QStringLiteral("Danke fürs Spielen :-)")}}));
+    QCOMPARE(stored(f, key), standing);
+    QCOMPARE(f.env.exits, std::vector<int>{0});
+    QCOMPARE(w.Money, before); // only the display counts the table back
+    QVERIFY(f.env.launcher.urls.empty() && f.env.launcher.programs.empty());
+}
+
+void TableSpinTest::endingBeforeAnySpinClosesTheWindowWithThePromotion() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.show();
+    f.place(5, 3);
+    w.Command4->click();
+    QCOMPARE(f.messages, (std::vector<Message>{{QStringLiteral("Schade"),
+                                                QStringLiteral("Vielleicht das nächste Mal...")}}));
+    QCOMPARE(w.Text1->text(), QStringLiteral("100"));
+    QVERIFY(!w.isVisible());
+    QVERIFY(f.env.exits.empty());
+    QCOMPARE(f.env.launcher.urls.size() + f.env.launcher.programs.size(), std::size_t(1));
+    QVERIFY(!QFile::exists(f.env.settingsFile()));
+}
+
+void TableSpinTest::startScreenOpensOnceShortlyAfterShowing() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    int opened = 0;
+    qint64 after = 0;
+    QElapsedTimer clock;
+    w.OpenStartScreen = [&] {
+        after = clock.elapsed();
+        ++opened;
+        QTest::qWait(100); // the start screen is modal: the timer must not fire meanwhile
+    };
+    clock.start();
+    w.show();
+    QTRY_COMPARE(opened, 1);
+    QTest::qWait(150);
+    QCOMPARE(opened, 1);
+    QVERIFY2(after >= 45, qPrintable(QString::number(after)));
+    QVERIFY(!w.Timer3->isEnabled());
+}
+
+// Wheel, count-up and blinking all on their real timers.
+void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
+    testing::TestEnvironment env;
+    frmRoulette w;
+    int wheels = 0;
+    env.setModalHook([&wheels](QDialog& dialog) {
+        if (qobject_cast<frmGo*>(&dialog))
+            ++wheels;
+        return dialog.exec();
+    });
+    // Find the start that, with the shortest run-out (r = 0), brings the ball to 17.
+    int start = 0;
+    while (numberAfter(start, 40) != 17)
+        ++start;
+    env.random.setValues({(static_cast<float>(start) + 0.5f) / 37.0f, 0.0f});
+    w.show();
+    w.SelectChip(1);
+    w.PlaceChip(17);
+    QCOMPARE(w.Text1->text(), QStringLiteral("99"));
+
+    bool secondSpinRefused = false;
+    QTimer::singleShot(8000, &w, [&] {
+        w.Spin(); // lands inside the first spin's wait
+        secondSpinRefused = wheels == 1;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    w.Command3->click();
+    const qint64 took = clock.elapsed();
+
+    QCOMPARE(w.Zahl, 17);
+    QCOMPARE(w.Money, 134);
+    QCOMPARE(w.Text1->text(), QStringLiteral("134"));
+    QCOMPARE(w.Text3->text(), QStringLiteral("0"));
+    QCOMPARE(w.Text2->text(), QStringLiteral("1"));
+    QCOMPARE(w.stakes()[17], 1);
+    QCOMPARE(w.Zahlen[1]->text(), QStringLiteral(" 17"));
+    QCOMPARE(w.Zahlen[1]->palette().color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(w.isEnabled());
+    QVERIFY(buttonsEnabled(w));
+    QVERIFY(secondSpinRefused);
+    QCOMPARE(wheels, 1);
+    QVERIFY2(took > 5900 + 36 * 23, qPrintable(QString::number(took)));
+    QTRY_VERIFY(!w.Timer2->isEnabled());
+    QVERIFY(!w.blinkOn());
+    QCOMPARE(w.Pic[17]->picture().cacheKey(), w.H_N[0]->picture().cacheKey());
+}
+
+QTEST_MAIN(TableSpinTest)
+#include "test_spin.moc"
