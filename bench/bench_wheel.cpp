@@ -1,0 +1,180 @@
+// How faithfully the wheel window keeps its timing in real time: the length of a whole run
+// against the sum of its nominal intervals, how far each tick lands from its nominal moment,
+// how much each gap between two ticks differs from its nominal length, and the processor time
+// the run costs per second of wall time. The sounds are the game's own when the build has put
+// them beside the programs (bin/), played through SDL's silent driver unless SDL_AUDIODRIVER
+// says otherwise, so the mixer's work is part of the cost.
+#include "wheel/frmgo.h"
+
+#include "platform/events.h"
+#include "platform/random.h"
+#include "platform/settingsbackend.h"
+#include "platform/system.h"
+#include "startup/settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+class FixedRunOut final : public platform::RandomSource {
+public:
+    explicit FixedRunOut(int runOut) : m_value((runOut - 40) / 10.0f + 0.05f) {}
+    float next() override { return m_value; }
+    void seedFromClock() override {}
+
+private:
+    float m_value;
+};
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The nominal moment of every tick, counted from the opening in milliseconds: start delay,
+// 74 fast steps, the slow steps the run-out gives, and the rest before the window closes.
+std::vector<double> nominalTicks(int runOut) {
+    const int slowSteps = (runOut + 1) / 2;
+    std::vector<double> ticks;
+    double at = 200;
+    ticks.push_back(at);
+    at += 100;
+    for (int k = 0; k < frmGo::kFastSteps; ++k) {
+        ticks.push_back(at);
+        at += k / 2 + 9;
+    }
+    at = ticks.back() + 1;
+    for (int j = 0; j < slowSteps; ++j) {
+        ticks.push_back(at);
+        at += j * j - j + 60;
+    }
+    ticks.push_back(ticks.back() + 2100);
+    return ticks;
+}
+
+struct Figures {
+    double wallMs = 0;
+    double nominalMs = 0;
+    double lateMaxMs = 0;
+    double lateMeanMs = 0;
+    double gapMaxMs = 0;
+    double gapMeanMs = 0;
+    double cpuPerWall = 0;
+};
+
+Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
+    FixedRunOut random(runOut);
+    platform::setRandom(&random);
+    zahl = start;
+
+    std::vector<qint64> ticks;
+    ticks.reserve(128);
+    QElapsedTimer clock;
+    const auto record = [&] { ticks.push_back(clock.nsecsElapsed()); };
+    std::vector<QMetaObject::Connection> connections;
+    for (platform::PreciseTimer* timer : {go.Timer1, go.Timer2, go.Timer3, go.Timer4})
+        connections.push_back(
+            QObject::connect(timer, &platform::PreciseTimer::timeout, &go, record));
+
+    const double cpuBefore = processCpuSeconds();
+    clock.start();
+    platform::execModal(go);
+    const qint64 wallNs = clock.nsecsElapsed();
+    const double cpu = processCpuSeconds() - cpuBefore;
+
+    for (const auto& connection : connections)
+        QObject::disconnect(connection);
+    platform::setRandom(nullptr);
+
+    const std::vector<double> nominal = nominalTicks(runOut);
+    Figures figures;
+    figures.wallMs = wallNs / 1e6;
+    figures.nominalMs = nominal.back();
+    figures.cpuPerWall = cpu / (wallNs / 1e9);
+    const std::size_t count = std::min(ticks.size(), nominal.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const double late = ticks[i] / 1e6 - nominal[i];
+        figures.lateMaxMs = std::max(figures.lateMaxMs, std::abs(late));
+        figures.lateMeanMs += std::abs(late) / count;
+        if (i == 0)
+            continue;
+        const double gap = (ticks[i] - ticks[i - 1]) / 1e6 - (nominal[i] - nominal[i - 1]);
+        figures.gapMaxMs = std::max(figures.gapMaxMs, std::abs(gap));
+        figures.gapMeanMs += std::abs(gap) / (count - 1);
+    }
+    return figures;
+}
+
+// One window for all runs, reopened for each, as the table keeps it.
+void wholeWheelRun(benchmark::State& state) {
+    const int runOut = int(state.range(0));
+    std::int16_t zahl = 0;
+    frmGo go(zahl);
+    Figures sum;
+    std::int16_t start = 0;
+    for (auto _ : state) {
+        const Figures run = runOnce(go, zahl, runOut, start);
+        start = std::int16_t((start + 11) % 37);
+        state.SetIterationTime(run.wallMs / 1000);
+        sum.wallMs += run.wallMs;
+        sum.nominalMs = run.nominalMs;
+        sum.lateMaxMs = std::max(sum.lateMaxMs, run.lateMaxMs);
+        sum.lateMeanMs += run.lateMeanMs;
+        sum.gapMaxMs = std::max(sum.gapMaxMs, run.gapMaxMs);
+        sum.gapMeanMs += run.gapMeanMs;
+        sum.cpuPerWall += run.cpuPerWall;
+    }
+    const double runs = double(state.iterations());
+    state.counters["nominal_ms"] = sum.nominalMs;
+    state.counters["overrun_ms"] = sum.wallMs / runs - sum.nominalMs;
+    state.counters["tick_late_max_ms"] = sum.lateMaxMs;
+    state.counters["tick_late_mean_ms"] = sum.lateMeanMs / runs;
+    state.counters["gap_jitter_max_ms"] = sum.gapMaxMs;
+    state.counters["gap_jitter_mean_ms"] = sum.gapMeanMs / runs;
+    state.counters["cpu_per_wall"] = sum.cpuPerWall / runs;
+}
+BENCHMARK(wholeWheelRun)
+    ->Arg(40)
+    ->Arg(49)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+
+    QTemporaryDir config;
+    platform::setConfigFolder(config.path());
+    platform::setProgramName(QStringLiteral("roulette"));
+    WriteSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
+    const QString sounds =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin"));
+    if (QFileInfo::exists(QDir(sounds).filePath(QStringLiteral("SOUND4.WAV"))))
+        platform::setProgramFolder(QDir(sounds).canonicalPath());
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

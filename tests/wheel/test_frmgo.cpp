@@ -1,0 +1,375 @@
+#include "wheel/frmgo.h"
+
+#include "platform/events.h"
+#include "startup/settings.h"
+#include "tests/support/fakes.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One window with its own environment, loaded for a start place and a random value.
+struct Wheel {
+    Wheel(std::int16_t start, float r) {
+        env.random.setValues({r});
+        zahl = start;
+        go.load();
+    }
+
+    testing::TestEnvironment env;
+    std::int16_t zahl = 0;
+    frmGo go{zahl};
+};
+
+using Handler = void (frmGo::*)();
+const std::array<std::pair<platform::PreciseTimer * frmGo::*, Handler>, 4> kTicks = {{
+    {&frmGo::Timer4, &frmGo::startRun},
+    {&frmGo::Timer3, &frmGo::stepFast},
+    {&frmGo::Timer1, &frmGo::stepSlow},
+    {&frmGo::Timer2, &frmGo::finish},
+}};
+
+int enabledTimers(const frmGo& go) {
+    int count = 0;
+    for (const auto& [timer, handler] : kTicks)
+        count += (go.*timer)->isEnabled() ? 1 : 0;
+    return count;
+}
+
+// Runs the handler of the timer that is on, as the event loop would; false when none is on.
+bool tick(frmGo& go) {
+    for (const auto& [timer, handler] : kTicks) {
+        if ((go.*timer)->isEnabled()) {
+            (go.*handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+int ballImages(const frmGo& go) {
+    int count = 0;
+    for (const platform::Image* place : go.B)
+        count += place->hasPicture() ? 1 : 0;
+    return count;
+}
+
+QColor labelColour(const frmGo& go) {
+    return go.LbL->palette().color(QPalette::WindowText);
+}
+
+QStringList soundNames(const QStringList& requests) {
+    QStringList names;
+    for (const QString& request : requests) {
+        const qsizetype blank = request.indexOf(u' ');
+        names << request.left(blank + 1) + QFileInfo(request.mid(blank + 1)).fileName();
+    }
+    return names;
+}
+
+} // namespace
+
+class TestFrmGo : public QObject {
+    Q_OBJECT
+private slots:
+    void ballRestsWhereStartAndRunOutPutIt_data();
+    void ballRestsWhereStartAndRunOutPutIt();
+    void labelShowsZeroUntilTheFirstStepAndTheStartPocketAfterTwoLaps();
+    void labelGreysAsTheBallSlowsAndTurnsWhiteAtRest_data();
+    void labelGreysAsTheBallSlowsAndTurnsWhiteAtRest();
+    void fastStepsLengthenByOneMillisecondEveryTwoSteps_data();
+    void fastStepsLengthenByOneMillisecondEveryTwoSteps();
+    void slowStepsLengthenQuadratically_data();
+    void slowStepsLengthenQuadratically();
+    void spinStopsEachSoundBeforeStartingItAgain();
+    void soundSwitchedOffChangesNothingButTheSounds();
+    void reopeningLoadsTheWindowAfresh();
+    void playerCannotCloseTheWindow();
+    void realRunLeavesTheNumberInZahlAndCloses();
+};
+
+void TestFrmGo::ballRestsWhereStartAndRunOutPutIt_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<float>("r");
+    QTest::addColumn<int>("runOut");
+    QTest::addColumn<int>("slowSteps");
+    QTest::addColumn<int>("restPlace");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("start 0, run-out 40") << 0 << 0.0f << 40 << 20 << 20 << 23;
+    QTest::newRow("run-out 41") << 5 << 0.15f << 41 << 21 << 26 << 27;
+    QTest::newRow("run-out 42 rolls as far as 41") << 5 << 0.25f << 42 << 21 << 26 << 27;
+    QTest::newRow("run-out 43") << 10 << 0.35f << 43 << 22 << 32 << 21;
+    QTest::newRow("run-out 44") << 10 << 0.45f << 44 << 22 << 32 << 21;
+    QTest::newRow("run-out 45 wraps past 0") << 20 << 0.55f << 45 << 23 << 6 << 7;
+    QTest::newRow("run-out 46") << 20 << 0.65f << 46 << 23 << 6 << 7;
+    QTest::newRow("run-out 47") << 30 << 0.75f << 47 << 24 << 17 << 24;
+    QTest::newRow("run-out 48") << 30 << 0.85f << 48 << 24 << 17 << 24;
+    QTest::newRow("start 36, run-out 49") << 36 << 0.95f << 49 << 25 << 24 << 36;
+    // The largest float below 1 times 10 must not round up to a run-out of 50.
+    QTest::newRow("largest random below 1")
+        << 13 << std::nextafter(1.0f, 0.0f) << 49 << 25 << 1 << 26;
+}
+
+void TestFrmGo::ballRestsWhereStartAndRunOutPutIt() {
+    QFETCH(int, start);
+    QFETCH(float, r);
+    QFETCH(int, runOut);
+    QFETCH(int, slowSteps);
+    QFETCH(int, restPlace);
+    QFETCH(int, number);
+
+    Wheel wheel(static_cast<std::int16_t>(start), r);
+    frmGo& go = wheel.go;
+    QCOMPARE(go.RunOut, runOut);
+    QCOMPARE(go.ballPlace(), start);
+
+    // Exactly one timer runs from load until the window finishes.
+    while (!go.Timer2->isEnabled()) {
+        QCOMPARE(enabledTimers(go), 1);
+        QVERIFY(tick(go));
+        QCOMPARE(ballImages(go), 1);
+    }
+    QCOMPARE(go.FastStep, frmGo::kFastSteps);
+    QCOMPARE(go.SlowStep, slowSteps);
+    QCOMPARE(go.RunOut, runOut - slowSteps);
+    QCOMPARE(go.ballPlace(), restPlace);
+    QCOMPARE(go.LbL->text(), QString::number(number));
+    QCOMPARE(wheel.zahl, start);
+
+    go.finish();
+    QCOMPARE(wheel.zahl, number);
+    QCOMPARE(enabledTimers(go), 0);
+    QCOMPARE(go.result(), int(QDialog::Accepted));
+}
+
+void TestFrmGo::labelShowsZeroUntilTheFirstStepAndTheStartPocketAfterTwoLaps() {
+    Wheel wheel(7, 0.0f);
+    frmGo& go = wheel.go;
+    QCOMPARE(go.LbL->text(), QStringLiteral("0"));
+    go.startRun();
+    QCOMPARE(go.LbL->text(), QStringLiteral("0"));
+    QCOMPARE(labelColour(go), QColor(Qt::black));
+
+    go.stepFast();
+    QCOMPARE(go.LbL->text(), QStringLiteral("18")); // place 8
+    QCOMPARE(go.ballPlace(), 8);
+    while (go.FastStep < frmGo::kFastSteps)
+        go.stepFast();
+    QCOMPARE(go.ballPlace(), 7);
+    QCOMPARE(go.LbL->text(), QStringLiteral("29"));
+}
+
+void TestFrmGo::labelGreysAsTheBallSlowsAndTurnsWhiteAtRest_data() {
+    QTest::addColumn<float>("r");
+    QTest::addColumn<int>("firstLightStep");
+    QTest::addColumn<int>("lastStep");
+
+    QTest::newRow("run-out 40") << 0.0f << 14 << 20;
+    QTest::newRow("run-out 49") << 0.95f << 17 << 25;
+}
+
+void TestFrmGo::labelGreysAsTheBallSlowsAndTurnsWhiteAtRest() {
+    QFETCH(float, r);
+    QFETCH(int, firstLightStep);
+    QFETCH(int, lastStep);
+
+    Wheel wheel(3, r);
+    frmGo& go = wheel.go;
+    go.startRun();
+    while (go.FastStep < frmGo::kFastSteps) {
+        go.stepFast();
+        if (go.FastStep < frmGo::kFastSteps)
+            QCOMPARE(labelColour(go), QColor(48, 48, 48));
+    }
+    QCOMPARE(labelColour(go), QColor(112, 112, 112));
+
+    while (go.Timer1->isEnabled()) {
+        go.stepSlow();
+        const QColor expected = go.SlowStep == lastStep         ? QColor(Qt::white)
+                                : go.SlowStep >= firstLightStep ? QColor(192, 192, 192)
+                                                                : QColor(112, 112, 112);
+        QCOMPARE(labelColour(go), expected);
+    }
+    QCOMPARE(go.SlowStep, lastStep);
+}
+
+void TestFrmGo::fastStepsLengthenByOneMillisecondEveryTwoSteps_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("first") << 1 << 9;
+    QTest::newRow("second") << 2 << 9;
+    QTest::newRow("third") << 3 << 10;
+    QTest::newRow("72nd") << 72 << 44;
+    QTest::newRow("73rd") << 73 << 45;
+}
+
+void TestFrmGo::fastStepsLengthenByOneMillisecondEveryTwoSteps() {
+    QFETCH(int, step);
+    QFETCH(int, interval);
+
+    Wheel wheel(0, 0.0f);
+    QCOMPARE(wheel.go.Timer3->interval(), 100);
+    wheel.go.startRun();
+    while (wheel.go.FastStep < step)
+        wheel.go.stepFast();
+    QCOMPARE(wheel.go.Timer3->interval(), interval);
+    QVERIFY(wheel.go.Timer3->isEnabled());
+}
+
+void TestFrmGo::slowStepsLengthenQuadratically_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("first") << 1 << 60;
+    QTest::newRow("second") << 2 << 60;
+    QTest::newRow("third") << 3 << 62;
+    QTest::newRow("sixth") << 6 << 80;
+    QTest::newRow("24th") << 24 << 566;
+}
+
+void TestFrmGo::slowStepsLengthenQuadratically() {
+    QFETCH(int, step);
+    QFETCH(int, interval);
+
+    Wheel wheel(0, 0.95f);
+    frmGo& go = wheel.go;
+    go.startRun();
+    while (go.FastStep < frmGo::kFastSteps)
+        go.stepFast();
+    QCOMPARE(go.Timer1->interval(), 1);
+    while (go.SlowStep < step)
+        go.stepSlow();
+    QCOMPARE(go.Timer1->interval(), interval);
+    QVERIFY(go.Timer1->isEnabled());
+}
+
+void TestFrmGo::spinStopsEachSoundBeforeStartingItAgain() {
+    Wheel wheel(0, 0.0f);
+    while (tick(wheel.go)) {
+    }
+
+    QStringList expected{QStringLiteral("play SOUND6.WAV")};
+    for (int step = 1; step <= frmGo::kFastSteps; ++step) {
+        expected << QStringLiteral("stop SOUND6.WAV") << QStringLiteral("stop SOUND4.WAV");
+        // The last fast step hands over to the slow phase without a new rolling sound.
+        if (step < frmGo::kFastSteps)
+            expected << QStringLiteral("play SOUND4.WAV");
+    }
+    for (int step = 1; step <= 20; ++step)
+        expected << QStringLiteral("stop SOUND3.WAV") << QStringLiteral("play SOUND3.WAV");
+    QCOMPARE(soundNames(wheel.env.sounds.requests), expected);
+}
+
+void TestFrmGo::soundSwitchedOffChangesNothingButTheSounds() {
+    const auto trace = [](bool soundOn) {
+        Wheel wheel(36, 0.95f);
+        if (!soundOn)
+            WriteSetting(QStringLiteral("Sounds"), QStringLiteral("0"));
+        QStringList steps;
+        while (tick(wheel.go)) {
+            const frmGo& go = wheel.go;
+            steps << QStringLiteral("%1 %2 %3 %4/%5/%6/%7 %8")
+                         .arg(go.ballPlace())
+                         .arg(go.LbL->text(), labelColour(go).name())
+                         .arg(go.Timer4->interval())
+                         .arg(go.Timer3->interval())
+                         .arg(go.Timer1->interval())
+                         .arg(go.Timer2->interval())
+                         .arg(enabledTimers(go));
+        }
+        steps << QString::number(wheel.zahl) << QString::number(wheel.env.sounds.requests.size());
+        return steps;
+    };
+
+    const QStringList withSound = trace(true);
+    QStringList withoutSound = trace(false);
+    QCOMPARE(withoutSound.takeLast(), QStringLiteral("0"));
+    QCOMPARE(withoutSound, withSound.mid(0, withSound.size() - 1));
+}
+
+void TestFrmGo::reopeningLoadsTheWindowAfresh() {
+    Wheel wheel(0, 0.0f);
+    frmGo& go = wheel.go;
+    while (tick(go)) {
+    }
+    QCOMPARE(wheel.zahl, 23);
+
+    // The spin cycle stores the next start place and opens the same window again.
+    wheel.zahl = 30;
+    wheel.env.random.setValues({0.55f});
+    go.show();
+    QCOMPARE(go.ballPlace(), 30);
+    QCOMPARE(ballImages(go), 1);
+    QCOMPARE(go.RunOut, 45);
+    QCOMPARE(go.FastStep, 0);
+    QCOMPARE(go.SlowStep, 0);
+    QCOMPARE(go.LbL->text(), QStringLiteral("0"));
+    QCOMPARE(labelColour(go), QColor(Qt::black));
+    QCOMPARE(enabledTimers(go), 1);
+    QVERIFY(go.Timer4->isEnabled());
+    QCOMPARE(go.Timer4->interval(), 200);
+    QCOMPARE(go.Timer3->interval(), 100);
+    QCOMPARE(go.Timer1->interval(), 1);
+    QCOMPARE(go.Timer2->interval(), 2100);
+    go.Timer4->setEnabled(false);
+}
+
+void TestFrmGo::playerCannotCloseTheWindow() {
+    testing::TestEnvironment env;
+    QWidget table;
+    table.setGeometry(100, 80, 760, 481);
+    table.show();
+    std::int16_t zahl = 0;
+    frmGo go(zahl, &table);
+    QVERIFY(!go.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!go.windowFlags().testFlag(Qt::WindowTitleHint));
+    QVERIFY(go.windowTitle().isEmpty());
+
+    go.show();
+    QCOMPARE(go.size(), QSize(396, 361));
+    QVERIFY(std::abs(go.geometry().center().x() - table.geometry().center().x()) <= 2);
+    QVERIFY(std::abs(go.geometry().center().y() - table.geometry().center().y()) <= 2);
+
+    QVERIFY(!go.close());
+    QTest::keyClick(&go, Qt::Key_Escape);
+    go.reject();
+    QVERIFY(go.isVisible());
+
+    go.Timer4->setEnabled(false);
+    go.Timer2->setEnabled(true);
+    go.finish();
+    QVERIFY(!go.isVisible());
+}
+
+void TestFrmGo::realRunLeavesTheNumberInZahlAndCloses() {
+    testing::TestEnvironment env;
+    env.random.setValues({0.0f});
+    std::int16_t zahl = 0;
+    frmGo go(zahl);
+    // A run that stalls fails here instead of hanging the test.
+    QTimer::singleShot(30000, &go, [&go] { go.done(QDialog::Rejected); });
+
+    QElapsedTimer clock;
+    clock.start();
+    const int result = platform::execModal(go);
+    const qint64 elapsed = clock.elapsed();
+
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(zahl, 23);
+    QVERIFY(!go.isVisible());
+    // Every interval is a minimum gap: 200 + 100 + 1953 fast + 1 + 3078 slow + 2100 rest.
+    QVERIFY2(elapsed >= 7432, qPrintable(QString::number(elapsed)));
+    QCOMPARE(soundNames(env.sounds.requests).count(QStringLiteral("play SOUND3.WAV")), 20);
+}
+
+QTEST_MAIN(TestFrmGo)
+#include "test_frmgo.moc"

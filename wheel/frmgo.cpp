@@ -1,0 +1,196 @@
+#include "wheel/frmgo.h"
+
+#include "assets/art.h"
+#include "platform/fonts.h"
+#include "platform/random.h"
+#include "rules/rules.h"
+#include "sound/modul.h"
+
+#include <QPainter>
+#include <QShowEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr QSize kClientSize(396, 361);
+constexpr QColor kBackground(0, 0, 128);
+constexpr QRect kLabelGeometry(180, 200, 49, 25);
+constexpr QRect kBallHolderGeometry(16, 72, 13, 13);
+constexpr QSize kBallSize(13, 13);
+
+// The label brightens as the ball slows down, and turns white once it rests.
+constexpr QColor kLabelWaiting(0, 0, 0);
+constexpr QColor kLabelRunning(48, 48, 48);
+constexpr QColor kLabelLapsDone(112, 112, 112);
+constexpr QColor kLabelSlowing(192, 192, 192);
+constexpr QColor kLabelResting(255, 255, 255);
+
+constexpr int kStartDelayMs = 200;
+constexpr int kFirstFastStepMs = 100;
+constexpr int kFirstSlowStepMs = 1;
+constexpr int kRestMs = 2100;
+
+const QString kStartSound = QStringLiteral("SOUND6.WAV");
+const QString kFastSound = QStringLiteral("SOUND4.WAV");
+const QString kSlowSound = QStringLiteral("SOUND3.WAV");
+
+} // namespace
+
+frmGo::frmGo(std::int16_t& zahl, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_zahl(zahl) {
+    setWindowTitle(QString());
+    setFixedSize(kClientSize);
+    setModal(true);
+
+    Ball = new platform::Image(this);
+    Ball->setGeometry(kBallHolderGeometry);
+    Ball->hide();
+    for (int place = 0; place < kPlaces; ++place) {
+        B[place] = new platform::Image(this);
+        B[place]->setGeometry(QRect(art::kBallPlaces[place], kBallSize));
+    }
+
+    LbL = new QLabel(this);
+    LbL->setGeometry(kLabelGeometry);
+    LbL->setFont(platform::comicFont(12));
+    LbL->setAlignment(Qt::AlignCenter);
+    LbL->setAutoFillBackground(false);
+
+    Timer1 = new platform::PreciseTimer(this);
+    Timer2 = new platform::PreciseTimer(this);
+    Timer3 = new platform::PreciseTimer(this);
+    Timer4 = new platform::PreciseTimer(this);
+    connect(Timer4, &platform::PreciseTimer::timeout, this, &frmGo::startRun);
+    connect(Timer3, &platform::PreciseTimer::timeout, this, &frmGo::stepFast);
+    connect(Timer1, &platform::PreciseTimer::timeout, this, &frmGo::stepSlow);
+    connect(Timer2, &platform::PreciseTimer::timeout, this, &frmGo::finish);
+
+    resetControls();
+}
+
+void frmGo::resetControls() {
+    for (platform::PreciseTimer* timer : {Timer1, Timer2, Timer3, Timer4})
+        timer->setEnabled(false);
+    Timer1->setInterval(kFirstSlowStepMs);
+    Timer2->setInterval(kRestMs);
+    Timer3->setInterval(kFirstFastStepMs);
+    Timer4->setInterval(kStartDelayMs);
+
+    // Taken at every opening, so the ball is sharp on whichever screen the window opens.
+    Ball->setPicture(art::ball(devicePixelRatioF()));
+    for (platform::Image* place : B)
+        place->clearPicture();
+    LbL->setText(QStringLiteral("0"));
+    setLabelColour(kLabelWaiting);
+}
+
+void frmGo::load() {
+    resetControls();
+    m_finished = false;
+    putBall(placeAfter(0));
+    // In double precision, so that no float just below 1 can round up to a run-out of 50.
+    const double r = platform::random().next();
+    RunOut = static_cast<std::int16_t>(std::floor(r * 10.0) + 40);
+    SlowStep = 0;
+    FastStep = 0;
+    Timer4->setEnabled(true);
+}
+
+void frmGo::startRun() {
+    Modul::Sound(kStartSound, 1);
+    Timer4->setEnabled(false);
+    Timer3->setEnabled(true);
+}
+
+void frmGo::stepFast() {
+    const std::int16_t k = FastStep;
+    Modul::Sound(kStartSound, 0);
+    Modul::Sound(kFastSound, 0);
+    Timer3->setInterval(k / 2 + 9);
+    B[placeAfter(k)]->clearPicture();
+    FastStep = static_cast<std::int16_t>(k + 1);
+    LbL->setText(
+        QString::number(rules::WheelNumber(static_cast<std::int16_t>(placeAfter(FastStep)))));
+    if (FastStep == kFastSteps) {
+        Timer3->setEnabled(false);
+        Timer1->setEnabled(true);
+        putBall(placeAfter(FastStep));
+        setLabelColour(kLabelLapsDone);
+    } else {
+        Modul::Sound(kFastSound, 1);
+        putBall(placeAfter(FastStep));
+        setLabelColour(kLabelRunning);
+    }
+}
+
+void frmGo::stepSlow() {
+    const std::int16_t j = SlowStep;
+    Modul::Sound(kSlowSound, 0);
+    Timer1->setInterval(static_cast<std::int16_t>(j * j - j + 60));
+    --RunOut;
+    B[placeAfter(j)]->clearPicture();
+    SlowStep = static_cast<std::int16_t>(j + 1);
+    Modul::Sound(kSlowSound, 1);
+    LbL->setText(
+        QString::number(rules::WheelNumber(static_cast<std::int16_t>(placeAfter(SlowStep)))));
+    putBall(placeAfter(SlowStep));
+    if (RunOut < 2 * SlowStep)
+        setLabelColour(kLabelSlowing);
+    if (RunOut <= SlowStep) {
+        Timer1->setEnabled(false);
+        Timer2->setEnabled(true);
+        setLabelColour(kLabelResting);
+    }
+}
+
+void frmGo::finish() {
+    // A hidden window's timer would otherwise go on to write the number again.
+    Timer2->setEnabled(false);
+    m_zahl = rules::WheelNumber(static_cast<std::int16_t>(placeAfter(SlowStep)));
+    m_finished = true;
+    done(QDialog::Accepted);
+}
+
+int frmGo::ballPlace() const {
+    for (int place = 0; place < kPlaces; ++place) {
+        if (B[place]->hasPicture())
+            return place;
+    }
+    return -1;
+}
+
+void frmGo::reject() {
+    if (m_finished)
+        QDialog::reject();
+}
+
+void frmGo::showEvent(QShowEvent* event) {
+    // A spontaneous show is the window system restoring the window, not a new opening.
+    if (!event->spontaneous())
+        load();
+    QDialog::showEvent(event);
+}
+
+void frmGo::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+    painter.drawPixmap(0, 0, art::wheel(devicePixelRatioF()));
+}
+
+int frmGo::placeAfter(int steps) const {
+    // Wrapped into range even for a start place outside 0..36, which would otherwise index
+    // past the ball images.
+    return ((steps + m_zahl) % kPlaces + kPlaces) % kPlaces;
+}
+
+void frmGo::putBall(int place) {
+    B[place]->setPicture(Ball->picture());
+}
+
+void frmGo::setLabelColour(const QColor& colour) {
+    QPalette palette = LbL->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    LbL->setPalette(palette);
+}
