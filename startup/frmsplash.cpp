@@ -1,0 +1,110 @@
+#include "startup/frmsplash.h"
+
+#include "assets/art.h"
+#include "platform/flags.h"
+#include "platform/fonts.h"
+#include "platform/random.h"
+#include "platform/system.h"
+#include "sound/modul.h"
+#include "startup/frmanfang.h"
+#include "startup/settings.h"
+#include "table/frmroulette.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+QString VersionText() {
+    return QStringLiteral("%1.%2.%3")
+        .arg(ROULETTE_VERSION_MAJOR)
+        .arg(ROULETTE_VERSION_MINOR)
+        .arg(ROULETTE_VERSION_PATCH);
+}
+
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setFixedSize(411, 275);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    // The picture box is a little larger than the window, so its sunken border shows on the
+    // left and at the top only.
+    Picture2 = new QFrame(this);
+    Picture2->setGeometry(0, 0, 414, 277);
+    Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture2->setLineWidth(2);
+    Picture2->setAutoFillBackground(true);
+    QPalette white = Picture2->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Picture2->setPalette(white);
+
+    m_photo = new platform::Image(Picture2);
+    m_photo->setGeometry(2, 2, 410, 273);
+
+    // Narrower than its caption, so the two words stand on two centred lines.
+    Label7 = new QLabel(QStringLiteral("Velquist´s                 Roulette"), m_photo);
+    Label7->setGeometry(64, 184, 201, 65);
+    Label7->setWordWrap(true);
+    Label7->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label7->setFont(platform::tahomaFont(15.75, true, true));
+    QPalette text = Label7->palette();
+    text.setColor(QPalette::WindowText, Qt::black);
+    Label7->setPalette(text);
+
+    Timer1 = new platform::PreciseTimer(this);
+    connect(Timer1, &platform::PreciseTimer::timeout, this, &frmSplash::OpenTable);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+frmSplash::~frmSplash() = default;
+
+bool frmSplash::Load() {
+    if (!platform::acquireSingleInstance(platform::programName())) {
+        platform::exitNow();
+        return false;
+    }
+    if (Modul::FileExists(platform::pathInProgramFolder(QStringLiteral("lesen.txt"))) !=
+        platform::True) {
+        // The table window must not open behind the message.
+        Timer1->setEnabled(false);
+        platform::showStopMessage(
+            QStringLiteral(
+                "Fehler beim Laden!\r\nBitte installieren Sie Velquist´s Roulette erneut!"),
+            QStringLiteral("Achtung"));
+        platform::exitNow();
+        return false;
+    }
+    Timer1->setInterval(kShowMilliseconds);
+    platform::random().seedFromClock();
+    // The splash time counts from here, not from the window's creation.
+    Timer1->setEnabled(false);
+    Timer1->setEnabled(true);
+    WriteSetting(QStringLiteral("Version"), VersionText());
+    const long long runtimes =
+        settings::LenientNumber(ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
+    WriteSetting(QStringLiteral("Runtimes"), QString::number(runtimes + 1));
+    return true;
+}
+
+void frmSplash::OpenTable() {
+    Timer1->setEnabled(false);
+    m_table = std::make_unique<frmRoulette>();
+    m_table->OpenStartScreen = [table = m_table.get()] { ::OpenStartScreen(*table); };
+    m_table->show();
+    close();
+}
+
+void frmSplash::showEvent(QShowEvent* event) {
+    m_photo->setPicture(art::splash(devicePixelRatioF()));
+    QWidget::showEvent(event);
+}
+
+void frmSplash::closeEvent(QCloseEvent* event) {
+    // A closed window's timer dies with it, however it was closed.
+    Timer1->setEnabled(false);
+    WriteSetting(QStringLiteral("Inst_Path"), platform::programFolder());
+    event->accept();
+}

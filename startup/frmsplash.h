@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/precisetimer.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+#include <memory>
+
+class frmRoulette;
+
+// The first window of the game. Loading it makes the start-up checks and records the start;
+// it then stays on the screen for a while, opens the table window and closes itself.
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* parent = nullptr);
+    ~frmSplash() override;
+
+    static constexpr int kShowMilliseconds = 3500;
+
+    QFrame* Picture2 = nullptr;
+    QLabel* Label7 = nullptr;
+    platform::PreciseTimer* Timer1 = nullptr;
+
+    // The checks and records of a start. False when the program has been ended (only a test's
+    // exit replacement comes back here); the window must then not be shown.
+    bool Load();
+    // Shows the table window and closes the splash; Timer1's tick.
+    void OpenTable();
+
+    // The table window once it has been opened; it lives as long as the splash object, which
+    // the program keeps until its event loop ends.
+    frmRoulette* table() const { return m_table.get(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    platform::Image* m_photo = nullptr;
+    std::unique_ptr<frmRoulette> m_table;
+};
+
+// The version text of this build, as it is written to the store ("1.2.0").
+QString VersionText();

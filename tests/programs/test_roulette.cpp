@@ -1,0 +1,171 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A process that is killed when the test leaves, whatever happened.
+struct Running {
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    ~Running() {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    QProcess* operator->() const { return process.get(); }
+};
+
+// The built game started as a player would, but with its per-user store, its instance lock
+// and its display kept in a temporary folder.
+class Sandbox {
+public:
+    Sandbox() {
+        QDir(m_root.path()).mkpath(QStringLiteral("config"));
+        // The platform accepts only a runtime folder that no one else can enter.
+        QDir(m_root.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path(const char* name) const { return m_root.filePath(QString::fromLatin1(name)); }
+    QString settingsFile() const {
+        return path("config") + QStringLiteral("/Velquist/roulette.ini");
+    }
+    QByteArray store() const {
+        QFile file(settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+    }
+    bool storeHas(const QByteArray& line) const { return store().split('\n').contains(line); }
+
+    void start(Running& game, const QString& program,
+               const QString& platform = QStringLiteral("offscreen"),
+               const QString& display = {}) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        game->setProcessEnvironment(environment);
+        game->setProgram(program);
+        game->start();
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+QString builtGame() {
+    return qEnvironmentVariable("ROULETTE_PROGRAM_DIR") + QStringLiteral("/roulette");
+}
+
+bool waitFor(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QString run(const QString& program, const QStringList& arguments, const QString& display) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(builtGame()), qPrintable(builtGame())); }
+
+    void secondStartEndsAtOnceAndKilledGameLeavesNoLock() {
+        Sandbox sandbox;
+        Running first;
+        sandbox.start(first, builtGame());
+        QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
+        const QByteArray store = sandbox.store();
+
+        Running second;
+        QElapsedTimer clock;
+        clock.start();
+        sandbox.start(second, builtGame());
+        QVERIFY(second->waitForFinished(5000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(sandbox.store(), store);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->kill();
+        QVERIFY(first->waitForFinished(5000));
+        Running third;
+        sandbox.start(third, builtGame());
+        QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=2"); }, 10000));
+    }
+
+    // With an X server at hand the message box is found by its title and answered; else the
+    // game must be left waiting on it (offscreen nobody can press OK).
+    void missingReadmeShowsTheMessageAndWritesNothing() {
+        Sandbox sandbox;
+        const QString copy = sandbox.path("roulette");
+        QVERIFY(QFile::copy(builtGame(), copy));
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        Running game;
+
+        if (xvfb.isEmpty() || xdotool.isEmpty()) {
+            sandbox.start(game, copy);
+            QVERIFY(!game->waitForFinished(1500));
+            QCOMPARE(sandbox.store(), QByteArray("<absent>"));
+            QSKIP("Without Xvfb and xdotool the message box itself cannot be answered.");
+        }
+
+        Running server;
+        server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(waitFor([&] { return server->canReadLine(); }, 10000));
+        const QString display =
+            QLatin1Char(':') + QString::fromLatin1(server->readLine().trimmed());
+        sandbox.start(game, copy, QStringLiteral("xcb"), display);
+        const QString pid = QString::number(game->processId());
+        QStringList windows;
+        QVERIFY(waitFor(
+            [&] {
+                windows =
+                    run(xdotool, {"search", "--onlyvisible", "--pid", pid, "--name", "."}, display)
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                return !windows.isEmpty();
+            },
+            10000));
+        QTest::qWait(300);
+        windows = run(xdotool, {"search", "--onlyvisible", "--pid", pid, "--name", "."}, display)
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(run(xdotool, {"getwindowname", windows[0]}, display), QStringLiteral("Achtung"));
+        QCOMPARE(sandbox.store(), QByteArray("<absent>"));
+
+        run(xdotool, {"windowfocus", "--sync", windows[0], "key", "Return"}, display);
+        QVERIFY(game->waitForFinished(5000));
+        QCOMPARE(game->exitCode(), 0);
+        QCOMPARE(sandbox.store(), QByteArray("<absent>"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "test_roulette.moc"

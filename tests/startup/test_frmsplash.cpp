@@ -1,0 +1,107 @@
+#include "startup/frmanfang.h"
+#include "startup/frmsplash.h"
+#include "startup/settings.h"
+#include "table/frmroulette.h"
+#include "tests/support/fakes.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+namespace {
+const QString kAbsent = QStringLiteral("<absent>");
+}
+
+class SplashTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startRecordsVersionAndCountsTheStart_data() {
+        QTest::addColumn<QString>("runtimes");
+        QTest::addColumn<QString>("counted");
+        QTest::newRow("first start") << kAbsent << "1";
+        QTest::newRow("41") << "41"
+                            << "42";
+        QTest::newRow("not a number restarts the count") << "abc"
+                                                         << "1";
+        QTest::newRow("leading number counts") << "7x"
+                                               << "8";
+        QTest::newRow("leading blanks") << "  9"
+                                        << "10";
+    }
+    void startRecordsVersionAndCountsTheStart() {
+        QFETCH(QString, runtimes);
+        QFETCH(QString, counted);
+        testing::TestEnvironment environment;
+        if (runtimes != kAbsent)
+            WriteSetting(QStringLiteral("Runtimes"), runtimes);
+        WriteSetting(QStringLiteral("Inst_Path"), QStringLiteral("/old/place"));
+        frmSplash splash;
+
+        QVERIFY(splash.Load());
+
+        QCOMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), QStringLiteral("1.2.0"));
+        QCOMPARE(ReadSetting(QStringLiteral("Runtimes"), kAbsent), counted);
+        // A game killed during the splash must not have recorded its folder.
+        QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), QStringLiteral("/old/place"));
+        QCOMPARE(environment.random.seedCount, 1);
+        QVERIFY(splash.Timer1->isEnabled());
+        QCOMPARE(splash.Timer1->interval(), 3500);
+        QVERIFY(environment.exits.empty());
+        QVERIFY(environment.stopMessages.empty());
+    }
+
+    void missingReadmeStopsTheGameWithoutWriting() {
+        testing::TestEnvironment environment(false);
+        frmSplash splash;
+
+        QVERIFY(!splash.Load());
+
+        QCOMPARE(environment.stopMessages.size(), 1u);
+        QCOMPARE(environment.stopMessages[0].title, QStringLiteral("Achtung"));
+        QCOMPARE(environment.stopMessages[0].text,
+                 QStringLiteral(
+                     "Fehler beim Laden!\r\nBitte installieren Sie Velquist´s Roulette erneut!"));
+        QCOMPARE(environment.exits, std::vector<int>{0});
+        QVERIFY(!splash.Timer1->isEnabled());
+        QVERIFY(!QFile::exists(environment.settingsFile()));
+        QCOMPARE(splash.table(), nullptr);
+    }
+
+    // Real time: the table opens after the splash time, the splash records its folder as it
+    // closes, and the table opens the start screen once, modally over itself.
+    void tableAndStartScreenOpenInTurn() {
+        testing::TestEnvironment environment;
+        QList<bool> startScreens; // whether each modal dialog was the start screen over the table
+        frmSplash splash;
+        environment.setModalHook([&](QDialog& dialog) {
+            startScreens << (qobject_cast<frmAnfang*>(&dialog) && splash.table() &&
+                             dialog.parentWidget() == splash.table());
+            return int(QDialog::Accepted);
+        });
+        QElapsedTimer clock;
+        qint64 tableOpenedAt = 0;
+        connect(splash.Timer1, &platform::PreciseTimer::timeout, this,
+                [&] { tableOpenedAt = clock.elapsed(); });
+        clock.start();
+        QVERIFY(splash.Load());
+        splash.show();
+
+        QTRY_VERIFY_WITH_TIMEOUT(splash.table() != nullptr, 5000);
+        // Measured after the table window has been built and shown.
+        QVERIFY2(tableOpenedAt >= 3500 && tableOpenedAt < 4000,
+                 qPrintable(QString::number(tableOpenedAt)));
+        QVERIFY(splash.table()->isVisible());
+        QVERIFY(!splash.isVisible());
+        QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), environment.programFolder());
+
+        QTRY_COMPARE(startScreens, QList<bool>{true});
+        QTest::qWait(200);
+        QCOMPARE(startScreens, QList<bool>{true});
+        QCOMPARE(int(splash.table()->Spiel), 1);
+        QCOMPARE(splash.table()->Text1->text(), QStringLiteral("250"));
+    }
+};
+
+QTEST_MAIN(SplashTest)
+#include "test_frmsplash.moc"
