@@ -20,6 +20,9 @@ packages=(
     qt6-base-dev libsdl2-mixer-dev
     fonts-comic-neue fonts-wine fonts-dejavu-core
     libbenchmark-dev
+    qt6-svg-dev desktop-file-utils appstream dpkg-dev
+    pulseaudio pulseaudio-utils
+    xvfb xdotool
 )
 
 missing=()
