@@ -11,20 +11,20 @@
 namespace art {
 
 // Table window.
-QPixmap felt(qreal dpr = 0);          // 760 × 481, the blue felt behind the table window
-QPixmap tableLayout(qreal dpr = 0);   // 585 × 360, the betting layout with all 151 fields
-QPixmap chip(int value, qreal dpr = 0);            // 32 × 28, a chip labelled 1 … 10
+QPixmap felt(qreal dpr = 0);            // 760 × 481, the blue felt behind the table window
+QPixmap tableLayout(qreal dpr = 0);     // 585 × 360, the betting layout with all 151 fields
+QPixmap chip(int value, qreal dpr = 0); // 32 × 28, a chip labelled 1 … 10
 QPixmap highlightedChip(int value, qreal dpr = 0); // 32 × 28, the light chip of a winning field
-QPixmap smallWheel(qreal dpr = 0);    // 96 × 89, the wheel picture that also starts a spin
+QPixmap smallWheel(qreal dpr = 0); // 96 × 89, the wheel picture that also starts a spin
 
 // Start screen.
 QPixmap startBackground(qreal dpr = 0); // 548 × 357, darkened layout, chip rail, chip stacks
 
 // Wheel window, message dialog, splash.
-QPixmap wheel(qreal dpr = 0);         // 400 × 360, the wheel seen from above, 0 at the top
-QPixmap ball(qreal dpr = 0);          // 13 × 13, light grey ball, transparent corners
-QPixmap darkWheel(qreal dpr = 0);     // 324 × 292, the wheel darkened, behind messages
-QPixmap splash(qreal dpr = 0);        // 410 × 273, a wheel with its ball, photograph-like
+QPixmap wheel(qreal dpr = 0);     // 400 × 360, the wheel seen from above, 0 at the top
+QPixmap ball(qreal dpr = 0);      // 13 × 13, light grey ball, transparent corners
+QPixmap darkWheel(qreal dpr = 0); // 324 × 292, the wheel darkened, behind messages
+QPixmap splash(qreal dpr = 0);    // 410 × 273, a wheel with its ball, photograph-like
 
 // Advertisement program.
 QPixmap advertisement(qreal dpr = 0); // 500 × 340, three products on dark violet

@@ -98,8 +98,8 @@ BENCHMARK(BM_SoundSwitchRead);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("SDL_AUDIODRIVER", qgetenv("SDL_AUDIODRIVER").isEmpty() ? "dummy"
-                                                                    : qgetenv("SDL_AUDIODRIVER"));
+    qputenv("SDL_AUDIODRIVER",
+            qgetenv("SDL_AUDIODRIVER").isEmpty() ? "dummy" : qgetenv("SDL_AUDIODRIVER"));
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
