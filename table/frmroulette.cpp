@@ -16,9 +16,11 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -36,9 +38,10 @@ const QColor kBoardYellow(255, 255, 238);
 const QColor kBoardRed(192, 0, 0);
 const QColor kBoardGreen(0, 255, 0);
 
-// How many times the bets are waited for when they cannot be renewed; there is nothing to
-// wait for then, so it only lets pending input and repaints through.
-constexpr int kRenewalWaitRounds = 32000;
+// How long the table waits before it clears bets that cannot be renewed. Nothing can end a
+// payout then, so the wait only lets pending input and repaints through, and it sleeps between
+// them: polling the queue round after round would keep a core busy for nothing.
+constexpr int kRenewalWaitMs = 50;
 
 // Colours for every colour group: the table is disabled while a win is counted, and its
 // displays must not grey out meanwhile.
@@ -192,6 +195,7 @@ void frmRoulette::createControls() {
     }
     m_stakeImages = {Image1, Image4,  Image5,  Image6,  Image2,
                      Image9, Image10, Image11, Image12, Image3};
+    m_chipChoices = {{{1, Image1, Image15}, {5, Image2, Image14}, {10, Image3, Image13}}};
 
     Command1 = makeButton(this, {32, 480, 153, 33}, QStringLiteral("Alles löschen"), kDisplayBlue);
     Command2 =
@@ -210,15 +214,11 @@ void frmRoulette::createControls() {
 
 void frmRoulette::connectControls() {
     using platform::Image;
-    struct ChipClick {
-        Image* image;
-        std::int16_t value;
-    };
-    for (const ChipClick& c :
-         {ChipClick{Image1, 1}, ChipClick{Image15, 1}, ChipClick{Image16, 1}, ChipClick{Image2, 5},
-          ChipClick{Image14, 5}, ChipClick{Image3, 10}, ChipClick{Image13, 10}}) {
-        connect(c.image, &Image::clicked, this, [this, value = c.value] { SelectChip(value); });
+    for (const ChipChoice& choice : m_chipChoices) {
+        for (Image* image : {choice.control, choice.copyOnTable})
+            connect(image, &Image::clicked, this, [this, v = choice.value] { SelectChip(v); });
     }
+    connect(Image16, &Image::clicked, this, [this] { SelectChip(1); });
     for (std::size_t p = 0; p < Pic.size(); ++p) {
         connect(Pic[p], &Image::clicked, this,
                 [this, p] { PlaceChip(static_cast<std::int16_t>(p)); });
@@ -246,12 +246,11 @@ void frmRoulette::loadPictures() {
     m_felt = art::felt(dpr);
     Picture1->setPicture(art::tableLayout(dpr));
     Image7->setPicture(art::smallWheel(dpr));
-    for (platform::Image* one : {Image1, Image15, Image16})
-        one->setPicture(art::chip(1, dpr));
-    for (platform::Image* five : {Image2, Image14})
-        five->setPicture(art::chip(5, dpr));
-    for (platform::Image* ten : {Image3, Image13})
-        ten->setPicture(art::chip(10, dpr));
+    for (const ChipChoice& choice : m_chipChoices) {
+        choice.control->setPicture(art::chip(choice.value, dpr));
+        choice.copyOnTable->setPicture(choice.control->picture());
+    }
+    Image16->setPicture(Image1->picture());
     for (int value : {2, 3, 4, 6, 7, 8, 9})
         m_stakeImages[static_cast<std::size_t>(value - 1)]->setPicture(art::chip(value, dpr));
     for (std::size_t k = 0; k < H.size(); ++k) {
@@ -320,12 +319,10 @@ int frmRoulette::MB(const QString& strText, const QString& strTitel, std::int16_
     return result;
 }
 
-platform::Image* frmRoulette::chipControl(std::int16_t value) const {
-    return value == 1 ? Image1 : value == 5 ? Image2 : Image3;
-}
-
-platform::Image* frmRoulette::chipCopyOnTable(std::int16_t value) const {
-    return value == 1 ? Image15 : value == 5 ? Image14 : Image13;
+const frmRoulette::ChipChoice* frmRoulette::chipChoice(std::int16_t value) const {
+    const auto found = std::find_if(m_chipChoices.begin(), m_chipChoices.end(),
+                                    [value](const ChipChoice& c) { return c.value == value; });
+    return found == m_chipChoices.end() ? nullptr : &*found;
 }
 
 const QPixmap& frmRoulette::stakePicture(std::int16_t stake) const {
@@ -341,16 +338,19 @@ std::int32_t frmRoulette::pendingWin() const {
 }
 
 void frmRoulette::SelectChip(std::int16_t v) {
+    const ChipChoice* choice = chipChoice(v);
+    if (!choice)
+        return;
     if (Money < v) {
         MB(QStringLiteral("Soviel ist nicht mehr zur Verfügung!"), kSorry, platform::False);
         return;
     }
     Modul::Sound(kClick, 1);
-    const QPixmap& picture = chipControl(v)->picture();
+    const QPixmap& picture = choice->control->picture();
     const QCursor cursor(picture);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Image1, Image2, Image3, Picture1, Picture2, ImgBlank,
-                                         Label2, Label3, Text2, Text3, chipCopyOnTable(v), Image16})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Image1, Image2, Image3, Picture1, Picture2, ImgBlank, Label2, Label3, Text2, Text3,
+             choice->copyOnTable, Image16})
         control->setCursor(cursor);
     SetBoardCursor(picture);
     Chip = v;
@@ -585,22 +585,33 @@ void frmRoulette::Spin() {
     Money -= totalStake();
     QString entry = QStringLiteral(" ") + QString::number(Zahl);
     AddToBoard(entry);
-    if (pendingWin() + Money < 0) {
-        Money += totalStake();
-        Text2->setText(QStringLiteral("0"));
-        const bool wasEnabled = isEnabled();
-        setEnabled(false);
-        for (int round = 0; round < kRenewalWaitRounds && !PayoutDone; ++round)
-            platform::processPendingEvents();
-        setEnabled(wasEnabled);
-        ClearAllBets();
-    }
+    if (pendingWin() + Money < 0)
+        takeBackUnpayableBets();
     if (totalStake() == 0 && Money == 0) {
         EndGame();
         return;
     }
     showNumber(Text1, Money);
     setEnabled(true);
+}
+
+// The bets go back without a message and the game goes on with the balance from before the
+// renewal. The table stays disabled while it waits, so no second spin can start inside this one.
+void frmRoulette::takeBackUnpayableBets() {
+    Money += totalStake();
+    Text2->setText(QStringLiteral("0"));
+    if (!PayoutDone) {
+        const bool wasEnabled = isEnabled();
+        setEnabled(false);
+        const QDeadlineTimer deadline(kRenewalWaitMs, Qt::PreciseTimer);
+        // Repeats so that a wake-up that comes a little early cannot leave the wait asleep.
+        QTimer wake;
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.start(kRenewalWaitMs);
+        platform::processEventsUntil([&] { return PayoutDone || deadline.hasExpired(); });
+        setEnabled(wasEnabled);
+    }
+    ClearAllBets();
 }
 
 void frmRoulette::EndGame() {

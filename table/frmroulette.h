@@ -121,9 +121,15 @@ private:
     void resetBoard();
     void showBoardHint();
     void logPlacement(std::int16_t p);
+    void takeBackUnpayableBets();
     const QPixmap& stakePicture(std::int16_t stake) const;
-    platform::Image* chipControl(std::int16_t value) const;
-    platform::Image* chipCopyOnTable(std::int16_t value) const;
+    // A chip value the player can pick, its control beside the table and its copy on it.
+    struct ChipChoice {
+        std::int16_t value;
+        platform::Image* control;
+        platform::Image* copyOnTable;
+    };
+    const ChipChoice* chipChoice(std::int16_t value) const;
     std::int32_t totalStake() const;
     std::int32_t pendingWin() const;
 
@@ -139,6 +145,7 @@ private:
     bool BoardStarted = false;
 
     std::array<platform::Image*, 10> m_stakeImages{};
+    std::array<ChipChoice, 3> m_chipChoices{};
     frmMB* m_mb = nullptr;
     frmGo* m_go = nullptr;
     QPixmap m_felt;

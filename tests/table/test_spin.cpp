@@ -3,6 +3,7 @@
 #include "platform/random.h"
 #include "table/spincalc.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
@@ -53,6 +54,7 @@ private slots:
     void spinWithoutStakeIsRefusedButCountsAsPlayed();
     void spinWithoutAWinRenewsOrClearsTheBets_data();
     void spinWithoutAWinRenewsOrClearsTheBets();
+    void waitBeforeClearingUnpayableBetsSleepsInsteadOfPolling();
     void everyStartPositionIsDrawnEquallyOften();
     void numbersThatComeUpAreUniform();
     void longSeededRunPassesChiSquare();
@@ -256,6 +258,31 @@ void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
     } else {
         QVERIFY(f.messages.empty());
     }
+}
+
+// The wait lets queued events through with the table disabled, and sleeps between them: a
+// loop that polls the queue wakes the dispatcher tens of thousands of times.
+void TableSpinTest::waitBeforeClearingUnpayableBetsSleepsInsteadOfPolling() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.Money = 8;
+    f.place(5, 17);
+    f.wheelNumbers = {18};
+    bool ranDisabledInsideTheWait = false;
+    QTimer::singleShot(0, &w, [&] {
+        ranDisabledInsideTheWait =
+            !w.isEnabled() && w.Text2->text() == QStringLiteral("0") && w.stakes()[17] == 5;
+    });
+    int wakeUps = 0;
+    const QObject counting; // ends the count with this test
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
+            [&wakeUps] { ++wakeUps; });
+
+    w.Spin();
+    QVERIFY(ranDisabledInsideTheWait);
+    QVERIFY2(wakeUps < 1000, qPrintable(QString::number(wakeUps)));
+    QCOMPARE(w.Money, 3);
+    QVERIFY(w.isEnabled());
 }
 
 // Every value the generator can give (24-bit fractions) is mapped; each start position must
