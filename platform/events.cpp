@@ -4,18 +4,33 @@
 #include <QEventLoop>
 
 namespace platform {
+namespace {
+
+std::function<int(QDialog&)> g_modalHook;
+int g_waitDepth = 0;
+
+struct WaitScope {
+    WaitScope() { ++g_waitDepth; }
+    ~WaitScope() { --g_waitDepth; }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
+} // namespace
 
 void processEventsUntil(const std::function<bool()>& done) {
+    const WaitScope scope;
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void processPendingEvents() {
+    const WaitScope scope;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-namespace {
-std::function<int(QDialog&)> g_modalHook;
+bool insideCooperativeWait() {
+    return g_waitDepth > 0;
 }
 
 int execModal(QDialog& dialog) {

@@ -11,6 +11,9 @@ namespace platform {
 void processEventsUntil(const std::function<bool()>& done);
 // Handles the events that are pending now, without waiting for more.
 void processPendingEvents();
+// True while one of the two above runs: a handler is then waiting below the event loop that
+// called it, and that handler goes on once the wait ends.
+bool insideCooperativeWait();
 
 // Shows a dialog modally and returns its result. Tests install a hook that answers the
 // dialog (or runs it in a controlled way) instead of waiting for a player.

@@ -21,10 +21,19 @@ void sleepMs(int milliseconds);
 // Tests skip or record the wait; nullptr restores the real sleep.
 void setSleeper(std::function<void(int)> sleeper);
 
-// Ends the process at once: no window closes, no handler runs. Only a test's replacement
-// returns, so callers return right after calling it.
+// Ends the process at once: no window closes, no handler runs (the single-instance lock is
+// given back). Only a test's replacement returns, so callers return right after calling it.
 void exitNow(int code = 0);
 void setExitHandler(std::function<void(int)> handler);
+
+// Lets the desktop session end the program as a player would: on SIGTERM or SIGHUP every open
+// window is closed the ordinary way, the innermost modal one first, so their closing handlers
+// run; then the program ends with code 0. It returns from the event loop when nothing waits
+// below it, and ends at once otherwise, so that no handler goes on behind closed windows and a
+// modal window that refuses to close cannot keep the program alive. A signal that the program
+// was started to ignore (nohup) stays ignored. Call once the application exists, right before
+// its event loop starts.
+void closeOnTerminate();
 
 // The desktop's own message box with a stop icon and a single OK button.
 void showStopMessage(const QString& text, const QString& title);
@@ -32,8 +41,9 @@ void setStopMessageHandler(std::function<void(const QString& text, const QString
 
 // One running instance per user and application name. True when this process now holds the
 // instance; a lock left by a killed process is taken over. The lock lives until the process
-// ends.
+// ends or releaseSingleInstance() gives it back.
 bool acquireSingleInstance(const QString& applicationName);
+void releaseSingleInstance();
 // The per-user runtime folder that holds the lock ($XDG_RUNTIME_DIR, or a private fallback).
 QString runtimeFolder();
 void setRuntimeFolder(const QString& folder);

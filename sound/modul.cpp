@@ -46,7 +46,8 @@ void Pause(std::int32_t tenths) {
 }
 
 std::int16_t FileExists(const QString& path) {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Only regular files: opening a named pipe for reading would wait for a writer forever.
+    if (!QFileInfo(path).isFile())
         return platform::False;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? platform::True : platform::False;

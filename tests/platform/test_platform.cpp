@@ -1,6 +1,7 @@
 #include "platform/events.h"
 #include "platform/precisetimer.h"
 #include "platform/random.h"
+#include "platform/settingsbackend.h"
 #include "platform/system.h"
 
 #include <QApplication>
@@ -8,25 +9,52 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+
+// The timing tests wait in an event loop as the game does: the test library's own wait sleeps
+// between rounds of events, which would make every tick late.
+void waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer limit;
+    limit.start();
+    QTimer poll;
+    poll.start(5);
+    platform::processEventsUntil([&] { return done() || limit.hasExpired(3000); });
+    QVERIFY(done());
+}
+
+} // namespace
 
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
     void timerTicksUntilDisabledAndTakesNewIntervalsFromInsideItsTick();
     void timerNeverReentersItsOwnTickDuringANestedLoop();
+    void timerKeepsItsScheduleWhateverItsHandlerCosts();
+    void timerThatFellBehindTicksOnceAndThenKeepsItsStep();
     void timerMayBeDeletedByItsOwnTick();
     void timerWithIntervalZeroNeverTicks();
     void randomValuesStayInsideTheHalfOpenUnitRange();
     void randomSequencesRepeatForTheSameSeed();
+    void lockLiesInAFolderOnlyThisUserCanEnter_data();
+    void lockLiesInAFolderOnlyThisUserCanEnter();
     void secondInstanceIsRefusedWhileTheFirstHoldsTheLock();
     void lockOfAKilledHolderIsTakenOver();
+    void lockLeftUnderOurOwnProcessNumberIsTakenOver();
+    void releasedInstanceLeavesNoLockBehind();
     void waitingForAConditionSleepsInsteadOfSpinning();
+    void aSettingIsWrittenToANewFileThatReplacesTheOld();
 };
 
 void TestPlatform::timerTicksUntilDisabledAndTakesNewIntervalsFromInsideItsTick() {
@@ -66,6 +94,54 @@ void TestPlatform::timerNeverReentersItsOwnTickDuringANestedLoop() {
     timer.setEnabled(true);
     QTRY_COMPARE(ticks, 2);
     QCOMPARE(maxDepth, 1);
+}
+
+void TestPlatform::timerKeepsItsScheduleWhateverItsHandlerCosts() {
+    platform::PreciseTimer timer;
+    QElapsedTimer clock;
+    QList<qint64> ticks;
+    connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
+        ticks << clock.elapsed();
+        if (ticks.size() < 10) {
+            QThread::msleep(8);
+        } else if (ticks.size() == 10) {
+            QThread::msleep(60);
+            timer.setInterval(100);
+        } else {
+            timer.setEnabled(false);
+        }
+    });
+    timer.setInterval(10);
+    clock.start();
+    timer.setEnabled(true);
+    waitUntil([&] { return ticks.size() == 11; });
+    // Nominal: a tick every 10 ms, then one 100 ms after the tenth. Re-armed from the end of
+    // each handler they would come every 18 ms, and 160 ms after the tenth. A busy machine may
+    // stall a tick or two, so most steps, not all, must keep time.
+    int stepsOnTime = 0;
+    for (int i = 1; i < 10; ++i)
+        stepsOnTime += ticks[i] - ticks[i - 1] < 15 ? 1 : 0;
+    QVERIFY2(stepsOnTime >= 6, qPrintable(QDebug::toString(ticks)));
+    QVERIFY2(ticks[10] - ticks[9] < 150, qPrintable(QDebug::toString(ticks)));
+}
+
+void TestPlatform::timerThatFellBehindTicksOnceAndThenKeepsItsStep() {
+    platform::PreciseTimer timer;
+    QElapsedTimer clock;
+    QList<qint64> ticks;
+    connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
+        ticks << clock.elapsed();
+        if (ticks.size() == 1)
+            QThread::msleep(100); // ten steps' worth
+        if (ticks.size() == 6)
+            timer.setEnabled(false);
+    });
+    timer.setInterval(10);
+    clock.start();
+    timer.setEnabled(true);
+    waitUntil([&] { return ticks.size() == 6; });
+    // One tick at once, then four more a step apart (40 ms); the missed ten would come at once.
+    QVERIFY2(ticks[5] - ticks[1] >= 20, qPrintable(QString::number(ticks[5] - ticks[1])));
 }
 
 void TestPlatform::timerMayBeDeletedByItsOwnTick() {
@@ -116,6 +192,58 @@ void TestPlatform::randomSequencesRepeatForTheSameSeed() {
         QCOMPARE(first.next(), second.next());
 }
 
+void TestPlatform::lockLiesInAFolderOnlyThisUserCanEnter_data() {
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("runtime folder") << "private"
+                                    << "runtime";
+    QTest::newRow("no runtime folder") << ""
+                                       << "fallback";
+    QTest::newRow("runtime folder open to others") << "open"
+                                                   << "fallback";
+    QTest::newRow("runtime folder missing") << "missing"
+                                            << "fallback";
+    QTest::newRow("fallback taken by a planted link") << ""
+                                                      << "home";
+}
+
+void TestPlatform::lockLiesInAFolderOnlyThisUserCanEnter() {
+    QFETCH(QString, runtime);
+    QFETCH(QString, expected);
+    QTemporaryDir temp;
+    QTemporaryDir runtimeFolder;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", savedTemp);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    });
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString fallback = temp.filePath("velquist-" + QString::number(::getuid()));
+    if (QTest::currentDataTag() == QByteArray("fallback taken by a planted link"))
+        QVERIFY(QFile::link(runtimeFolder.path(), fallback));
+    if (runtime.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        QString path = runtimeFolder.path();
+        if (runtime == "open")
+            QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther |
+                                                    QFile::ExeOther | QFile::WriteOther));
+        if (runtime == "missing")
+            path += "/gone";
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+
+    const QString chosen = platform::runtimeFolder();
+
+    const QString wanted = expected == "runtime"    ? runtimeFolder.path()
+                           : expected == "fallback" ? fallback
+                                                    : QDir::homePath();
+    QCOMPARE(chosen, wanted);
+    if (expected == "fallback")
+        QCOMPARE(QFileInfo(fallback).permissions() & 0x0077, QFile::Permissions());
+}
+
 void TestPlatform::secondInstanceIsRefusedWhileTheFirstHoldsTheLock() {
     QTemporaryDir runtime;
     platform::setRuntimeFolder(runtime.path());
@@ -125,15 +253,52 @@ void TestPlatform::secondInstanceIsRefusedWhileTheFirstHoldsTheLock() {
     platform::setRuntimeFolder({});
 }
 
+namespace {
+
+void leaveLock(const QString& path, qint64 pid) {
+    QFile stale(path);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() +
+                '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+}
+
+} // namespace
+
 void TestPlatform::lockOfAKilledHolderIsTakenOver() {
     QTemporaryDir runtime;
     platform::setRuntimeFolder(runtime.path());
     // What a killed holder leaves behind: a lock naming a process that no longer runs.
-    QFile stale(runtime.filePath(QStringLiteral("game.lock")));
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write("999999999\ngame\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    stale.close();
+    leaveLock(runtime.filePath(QStringLiteral("game.lock")), 999999999);
     QVERIFY(platform::acquireSingleInstance(QStringLiteral("game")));
+    platform::releaseSingleInstance();
+    platform::setRuntimeFolder({});
+}
+
+void TestPlatform::lockLeftUnderOurOwnProcessNumberIsTakenOver() {
+    // A game that ended at once leaves its lock, and a later start may get the same number:
+    // the lock then names a running program of the same name, this one.
+    QTemporaryDir runtime;
+    platform::setRuntimeFolder(runtime.path());
+    leaveLock(runtime.filePath(QStringLiteral("game.lock")), QCoreApplication::applicationPid());
+    QVERIFY(platform::acquireSingleInstance(QStringLiteral("game")));
+    platform::releaseSingleInstance();
+    platform::setRuntimeFolder({});
+}
+
+void TestPlatform::releasedInstanceLeavesNoLockBehind() {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    platform::setRuntimeFolder(first.path());
+    QVERIFY(platform::acquireSingleInstance(QStringLiteral("game")));
+    QVERIFY(QFile::exists(first.filePath(QStringLiteral("game.lock"))));
+    platform::releaseSingleInstance();
+    QVERIFY(!QFile::exists(first.filePath(QStringLiteral("game.lock"))));
+
+    // A new lock, not the one given back.
+    platform::setRuntimeFolder(second.path());
+    QLockFile other(second.filePath(QStringLiteral("game.lock")));
+    QVERIFY(other.tryLock(0));
+    QVERIFY(!platform::acquireSingleInstance(QStringLiteral("game")));
     platform::setRuntimeFolder({});
 }
 
@@ -148,6 +313,26 @@ void TestPlatform::waitingForAConditionSleepsInsteadOfSpinning() {
     QVERIFY(done);
     // A spinning wait would burn the whole 300 ms of wall time as CPU time.
     QVERIFY2(cpu < 0.5 * wall.elapsed() / 1000.0, qPrintable(QString::number(cpu)));
+}
+
+void TestPlatform::aSettingIsWrittenToANewFileThatReplacesTheOld() {
+    // A reader, or a crash, in the middle of a write sees the old file or the new one: the new
+    // text goes to a file of its own that then takes the old one's name. A second name for the
+    // old file therefore keeps the old text.
+    QTemporaryDir config;
+    platform::setConfigFolder(config.path());
+    const QString file = platform::settingsFilePath(QStringLiteral("game"));
+    QVERIFY(platform::writeSetting("game", "Options", "Runtimes", "1"));
+    const QString old = config.filePath(QStringLiteral("old.ini"));
+    QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(old).constData()) == 0);
+
+    QVERIFY(platform::writeSetting("game", "Options", "Runtimes", "2"));
+
+    QSettings before(old, QSettings::IniFormat);
+    QSettings after(file, QSettings::IniFormat);
+    QCOMPARE(before.value("Options/Runtimes").toString(), QStringLiteral("1"));
+    QCOMPARE(after.value("Options/Runtimes").toString(), QStringLiteral("2"));
+    platform::setConfigFolder({});
 }
 
 QTEST_MAIN(TestPlatform)

@@ -7,22 +7,30 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-// A one-second 440 Hz tone as a 16-bit mono WAV.
-void writeTone(const QString& path) {
+// A one-second 440 Hz tone as a 16-bit mono WAV, or a steady level, whose copies add up
+// wherever they overlap.
+void writeTone(const QString& path, bool steady = false) {
     constexpr int rate = 44100;
     QByteArray samples;
     for (int i = 0; i < rate; ++i) {
-        const auto value = qint16(12000 * std::sin(2 * M_PI * 440 * i / rate));
+        const auto value =
+            steady ? qint16(8000) : qint16(12000 * std::sin(2 * M_PI * 440 * i / rate));
         samples.append(reinterpret_cast<const char*>(&value), 2);
     }
     QByteArray wav("RIFF");
@@ -55,6 +63,34 @@ double loudness(const QByteArray& output, qsizetype from, qsizetype to) {
     return to > from ? sum / double(to - from) : 0.0;
 }
 
+int peak(const QByteArray& output) {
+    const auto* samples = reinterpret_cast<const qint16*>(output.constData());
+    int highest = 0;
+    for (qsizetype i = 0; i < output.size() / 2; ++i)
+        highest = std::max(highest, std::abs(int(samples[i])));
+    return highest;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// True once the file has stopped growing, that is once nothing streams into it any more.
+bool growthStops(const QString& path, int withinMs) {
+    QElapsedTimer waited;
+    waited.start();
+    qint64 size = QFileInfo(path).size();
+    while (!waited.hasExpired(withinMs)) {
+        QTest::qWait(300);
+        const qint64 now = QFileInfo(path).size();
+        if (now == size)
+            return true;
+        size = now;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestModul : public QObject {
@@ -70,7 +106,24 @@ private slots:
     void fileExistsOnlyForFilesThatOpen_data();
     void fileExistsOnlyForFilesThatOpen();
     void realDeviceMakesTheSoundAndStopSilencesIt();
+    void restartingASoundPlaysItOnceFromTheBeginning();
+    void quietDeviceClosesAndOpensAgainForTheNextSound();
+
+private:
+    // SDL's disk driver writes the mix to a file instead of a sound card. The real devices are
+    // one per program, so a test first lets the device of the test before it close.
+    void mixInto(const QString& name);
+    QTemporaryDir m_mixes;
+    QString m_mix;
 };
+
+void TestModul::mixInto(const QString& name) {
+    if (!m_mix.isEmpty())
+        QVERIFY2(growthStops(m_mix, 4000), "the device stayed open");
+    m_mix = m_mixes.filePath(name);
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_mix));
+}
 
 void TestModul::requestsFollowTheSoundSwitch_data() {
     QTest::addColumn<QByteArray>("file");
@@ -155,6 +208,9 @@ void TestModul::fileExistsOnlyForFilesThatOpen_data() {
     QTest::newRow("missing file") << "missing" << int(platform::False);
     QTest::newRow("folder") << "folder" << int(platform::False);
     QTest::newRow("empty path") << "none" << int(platform::False);
+    QTest::newRow("file without read permission") << "unreadable" << int(platform::False);
+    // Opening it to read would wait for a writer for ever.
+    QTest::newRow("named pipe") << "pipe" << int(platform::False);
 }
 
 void TestModul::fileExistsOnlyForFilesThatOpen() {
@@ -171,16 +227,23 @@ void TestModul::fileExistsOnlyForFilesThatOpen() {
         QVERIFY(QDir().mkdir(path));
     } else if (kind == "none") {
         path.clear();
+    } else if (kind == "unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFile::WriteOwner));
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
     QCOMPARE(int(Modul::FileExists(path)), expected);
 }
 
 void TestModul::realDeviceMakesTheSoundAndStopSilencesIt() {
-    // SDL's disk driver writes the mix to a file instead of a sound card.
-    QTemporaryDir dir;
-    const QString output = dir.filePath("mix.raw");
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+    mixInto("stop.raw");
+    if (QTest::currentTestFailed())
+        return;
+    const QString output = m_mix;
     testing::TestEnvironment env;
     platform::setSoundDevices(nullptr);
     writeTone(env.programFolder() + "/tone.wav");
@@ -199,6 +262,51 @@ void TestModul::realDeviceMakesTheSoundAndStopSilencesIt() {
     const double stopped = loudness(data, whenStopped / 2 + 4096, data.size() / 2);
     QVERIFY2(playing > 1000, qPrintable(QString::number(playing)));
     QVERIFY2(stopped < 1, qPrintable(QString::number(stopped)));
+}
+
+void TestModul::restartingASoundPlaysItOnceFromTheBeginning() {
+    mixInto("restart.raw");
+    if (QTest::currentTestFailed())
+        return;
+    testing::TestEnvironment env;
+    platform::setSoundDevices(nullptr);
+    writeTone(env.programFolder() + "/level.wav", true);
+
+    Modul::Sound("level.wav", 1);
+    QTest::qWait(300);
+    Modul::Sound("level.wav", 1);
+    QTest::qWait(300);
+    Modul::Sound("level.wav", 0);
+    QTest::qWait(100);
+
+    // Two copies at once would add up to twice the level.
+    const QByteArray data = contents(m_mix);
+    QVERIFY(loudness(data, 0, data.size() / 2) > 1000);
+    QVERIFY2(peak(data) < 12000, qPrintable(QString::number(peak(data))));
+}
+
+void TestModul::quietDeviceClosesAndOpensAgainForTheNextSound() {
+    mixInto("reopen.raw");
+    if (QTest::currentTestFailed())
+        return;
+    testing::TestEnvironment env;
+    platform::setSoundDevices(nullptr);
+    writeTone(env.programFolder() + "/tone.wav");
+
+    Modul::Sound("tone.wav", 1);
+    QTest::qWait(200);
+    Modul::Sound("tone.wav", 0);
+    // An open device streams silence for as long as it stays open.
+    QVERIFY2(growthStops(m_mix, 4000), "the device stayed open");
+
+    // The disk driver starts its file afresh when the device opens again.
+    Modul::Sound("tone.wav", 1);
+    QTRY_VERIFY(QFileInfo(m_mix).size() > 44100);
+    QTest::qWait(200);
+    const QByteArray data = contents(m_mix);
+    QVERIFY2(loudness(data, 0, data.size() / 2) > 1000,
+             qPrintable(QString::number(loudness(data, 0, data.size() / 2))));
+    Modul::Sound("tone.wav", 0);
 }
 
 QTEST_MAIN(TestModul)

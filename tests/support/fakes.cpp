@@ -54,6 +54,8 @@ TestEnvironment::TestEnvironment(bool withReadme) {
 }
 
 TestEnvironment::~TestEnvironment() {
+    // The lock lies in the temporary folder, which goes away with this environment.
+    platform::releaseSingleInstance();
     platform::setConfigFolder({});
     platform::setProgramFolder({});
     platform::setProgramName({});

@@ -54,6 +54,7 @@ public:
 // Replaces every platform seam for the lifetime of a test and puts the real ones back after:
 // a temporary settings folder and program folder (with lesen.txt unless told otherwise),
 // recorded sounds, launches, stop messages and exits, fixed random values, instant sleeps.
+// The single-instance lock lies in the settings folder and is given back at the end.
 // Modal dialogs run for real unless a modal hook is given.
 class TestEnvironment {
 public:
