@@ -105,6 +105,9 @@ void frmSplash::showEvent(QShowEvent* event) {
 void frmSplash::closeEvent(QCloseEvent* event) {
     // A closed window's timer dies with it, however it was closed.
     Timer1->setEnabled(false);
-    WriteSetting(QStringLiteral("Inst_Path"), platform::programFolder());
+    // Closed before its time (the session ended during the splash), the game never got going
+    // and leaves the store as a killed start would.
+    if (m_table)
+        WriteSetting(QStringLiteral("Inst_Path"), platform::programFolder());
     event->accept();
 }

@@ -25,6 +25,9 @@ constexpr QColor kLabelRunning(48, 48, 48);
 constexpr QColor kLabelLapsDone(112, 112, 112);
 constexpr QColor kLabelSlowing(192, 192, 192);
 constexpr QColor kLabelResting(255, 255, 255);
+constexpr QColor kLabelWindowTop(14, 10, 8);
+constexpr QColor kLabelWindowBottom(34, 25, 19);
+constexpr QColor kLabelWindowRim(176, 142, 82);
 
 constexpr int kStartDelayMs = 200;
 constexpr int kFirstFastStepMs = 100;
@@ -177,6 +180,20 @@ void frmGo::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
     painter.drawPixmap(0, 0, art::wheel(devicePixelRatioF()));
+    paintLabelWindow(painter);
+}
+
+void frmGo::paintLabelWindow(QPainter& painter) const {
+    // The label's greys brighten as the ball slows; they read as brightening only over a dark
+    // ground. On the bare wood of the cone the middle grey all but vanished.
+    const QRectF window = QRectF(kLabelGeometry).adjusted(1.5, 1.5, -1.5, -1.5);
+    QLinearGradient ebony(window.topLeft(), window.bottomLeft());
+    ebony.setColorAt(0.0, kLabelWindowTop);
+    ebony.setColorAt(1.0, kLabelWindowBottom);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kLabelWindowRim, 1.0));
+    painter.setBrush(ebony);
+    painter.drawRoundedRect(window, 5, 5);
 }
 
 int frmGo::placeAfter(int steps) const {

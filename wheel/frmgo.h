@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+class QPainter;
+
 // The wheel window: the ball runs two laps and a random run-out, and the pocket where it rests
 // decides the spin. Reads the start position from zahl when it opens and leaves the number that
 // came up in zahl when it closes itself. The player cannot close it.
@@ -55,6 +57,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintLabelWindow(QPainter& painter) const;
     int placeAfter(int steps) const;
     void putBall(int place);
     void setLabelColour(const QColor& colour);

@@ -1,3 +1,4 @@
+#include "platform/system.h"
 #include "startup/frmsplash.h"
 
 #include <QApplication>
@@ -7,6 +8,9 @@ int main(int argc, char* argv[]) {
     frmSplash splash;
     if (!splash.Load())
         return 0;
+    // When the desktop session ends, the table window closes as if the player had closed it,
+    // so the exit promotion still runs instead of the game just dying.
+    platform::closeOnTerminate();
     splash.show();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -65,6 +65,20 @@ QString builtGame() {
     return qEnvironmentVariable("ROULETTE_PROGRAM_DIR") + QStringLiteral("/roulette");
 }
 
+// The game installed in the sandbox with lesen.txt and, instead of the advertisement program,
+// a script that leaves a mark when the exit promotion starts it.
+QString installGame(const Sandbox& sandbox) {
+    const QString game = sandbox.path("roulette");
+    QFile::copy(builtGame(), game);
+    QFile readme(sandbox.path("lesen.txt"));
+    readme.open(QIODevice::WriteOnly);
+    QFile advertisement(sandbox.path("software"));
+    advertisement.open(QIODevice::WriteOnly);
+    advertisement.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/promoted\"\n");
+    advertisement.setPermissions(advertisement.permissions() | QFile::ExeOwner);
+    return game;
+}
+
 bool waitFor(const std::function<bool()>& done, int milliseconds) {
     QElapsedTimer clock;
     clock.start();
@@ -117,6 +131,36 @@ private slots:
         Running third;
         sandbox.start(third, builtGame());
         QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=2"); }, 10000));
+    }
+
+    void endOfSessionClosesTheGameTheOrdinaryWay_data() {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<bool>("tableOpened");
+        QTest::newRow("during the splash") << QByteArray("Runtimes=1") << false;
+        QTest::newRow("at the start screen") << QByteArray("Inst_Path=") << true;
+    }
+    void endOfSessionClosesTheGameTheOrdinaryWay() {
+        QFETCH(QByteArray, written);
+        QFETCH(bool, tableOpened);
+        Sandbox sandbox;
+        const QString game = installGame(sandbox);
+        Running running;
+        sandbox.start(running, game);
+        QVERIFY(waitFor([&] { return sandbox.store().contains(written); }, 10000));
+        // The start screen opens 50 ms after the table; the signal handling is in place right
+        // after "Runtimes" has been written.
+        QTest::qWait(300);
+
+        running->terminate();
+
+        QVERIFY(running->waitForFinished(5000));
+        QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running->exitCode(), 0);
+        // Only a table window that closes runs the promotion, and only a splash that opened
+        // the table records the folder.
+        QCOMPARE(waitFor([&] { return QFile::exists(sandbox.path("promoted")); }, 2000),
+                 tableOpened);
+        QCOMPARE(sandbox.store().contains("Inst_Path="), tableOpened);
     }
 
     // With an X server at hand the message box is found by its title and answered; else the

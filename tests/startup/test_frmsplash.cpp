@@ -51,6 +51,20 @@ private slots:
         QVERIFY(environment.stopMessages.empty());
     }
 
+    // The end of the desktop session closes every window, the splash too.
+    void splashClosedBeforeItsTimeRecordsNoFolder() {
+        testing::TestEnvironment environment;
+        frmSplash splash;
+        QVERIFY(splash.Load());
+        splash.show();
+
+        QVERIFY(splash.close());
+
+        QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), kAbsent);
+        QVERIFY(!splash.Timer1->isEnabled());
+        QCOMPARE(splash.table(), nullptr);
+    }
+
     void missingReadmeStopsTheGameWithoutWriting() {
         testing::TestEnvironment environment(false);
         frmSplash splash;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -91,6 +92,7 @@ private slots:
     void spinStopsEachSoundBeforeStartingItAgain();
     void soundSwitchedOffChangesNothingButTheSounds();
     void reopeningLoadsTheWindowAfresh();
+    void labelBrightensAgainstWhatLiesBehindIt();
     void playerCannotCloseTheWindow();
     void realRunLeavesTheNumberInZahlAndCloses();
 };
@@ -321,6 +323,46 @@ void TestFrmGo::reopeningLoadsTheWindowAfresh() {
     QCOMPARE(go.Timer1->interval(), 1);
     QCOMPARE(go.Timer2->interval(), 2100);
     go.Timer4->setEnabled(false);
+}
+
+// The label's colours only read as brightening over a dark ground; over the light wood of the
+// cone the grey of the end of the laps was all but invisible.
+void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
+    testing::TestEnvironment env;
+    std::int16_t zahl = 0;
+    frmGo go(zahl);
+    go.LbL->hide();
+    const QImage behind = go.grab(go.LbL->geometry()).toImage();
+
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    // The least contrast anywhere behind the glyphs, as the usual ratio of luminances.
+    const auto contrast = [&](const QColor& text) {
+        double worst = 100.0;
+        for (int y = 4; y < behind.height() - 4; ++y) {
+            for (int x = 8; x < behind.width() - 8; ++x) {
+                const double a = luminance(text);
+                const double b = luminance(behind.pixelColor(x, y));
+                worst = std::min(worst, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+            }
+        }
+        return worst;
+    };
+
+    const double running = contrast(QColor(48, 48, 48));
+    const double lapsDone = contrast(QColor(112, 112, 112));
+    const double slowing = contrast(QColor(192, 192, 192));
+    const double resting = contrast(QColor(Qt::white));
+    QVERIFY2(
+        running < lapsDone && lapsDone < slowing && slowing < resting,
+        qPrintable(
+            QStringLiteral("%1 %2 %3 %4").arg(running).arg(lapsDone).arg(slowing).arg(resting)));
+    QVERIFY2(lapsDone >= 3.0, qPrintable(QString::number(lapsDone)));
 }
 
 void TestFrmGo::playerCannotCloseTheWindow() {
