@@ -22,7 +22,7 @@ packages=(
     libbenchmark-dev
     qt6-svg-dev desktop-file-utils appstream dpkg-dev
     pulseaudio pulseaudio-utils
-    xvfb xdotool
+    xvfb xdotool imagemagick
 )
 
 missing=()

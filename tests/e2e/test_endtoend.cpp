@@ -1,0 +1,646 @@
+// The built game on a real X server, played through real pointer and keyboard events as a
+// player would: splash, table, start screen, chips on every number, one spin, "Beenden" and the
+// closing messages. Covering every number with one chip makes the outcome known whatever the
+// ball does: exactly one chip wins 36, so the final standing is always one chip down.
+//
+// Each test function starts its own Xvfb; a missing tool fails the run with the package to
+// install, since a silent skip would hide that the game was never seen on a real display.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStepTimeoutMs = 30000;
+
+const QString kTableTitle = QStringLiteral(" Roulette - Version 1.1");
+const QString kStartTitle =
+    QStringLiteral("   Spiel   Auswahl  -     Jetons  (viele - mittel - wenige)");
+const QSize kSplashSize(411, 275);
+const QSize kTableSize(799, 531);
+const QSize kStartSize(545, 353);
+const QSize kWheelSize(396, 361);
+const QSize kMessageSize(322, 292);
+
+// The betting layout lies at (0, 16) in the table window; the single-number areas are given
+// relative to it, row by row from the zero end.
+const QPoint kLayoutOrigin(0, 16);
+constexpr std::array<int, 12> kOuterRowLefts = {504, 462, 421, 379, 338, 296,
+                                                255, 214, 172, 131, 89,  48};
+constexpr std::array<int, 12> kMiddleRowLefts = {503, 461, 420, 379, 337, 296,
+                                                 255, 213, 172, 131, 89,  48};
+constexpr std::array<int, 3> kRowTops = {32, 100, 168};
+
+QRect numberArea(int number) {
+    if (number == 0)
+        return QRect(QPoint(544, 100) + kLayoutOrigin, QSize(33, 41));
+    const int row = (number - 1) % 3;
+    const int column = (number - 1) / 3;
+    const int left = row == 1 ? kMiddleRowLefts[column] : kOuterRowLefts[column];
+    return QRect(QPoint(left, kRowTops[row]) + kLayoutOrigin, QSize(33, 33));
+}
+
+bool isRedNumber(int number) {
+    static constexpr std::array<int, 18> red = {1,  3,  5,  7,  9,  12, 14, 16, 18,
+                                                19, 21, 23, 25, 27, 30, 32, 34, 36};
+    return std::find(red.begin(), red.end(), number) != red.end();
+}
+
+using Tone = std::function<bool(QRgb)>;
+const Tone kRed = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 100; };
+const Tone kBlack = [](QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 70; };
+const Tone kGreen = [](QRgb c) { return qGreen(c) > 120 && qRed(c) < 80 && qBlue(c) < 130; };
+const Tone kNavy = [](QRgb c) {
+    return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) >= 100 && qBlue(c) <= 156;
+};
+const Tone kWhite = [](QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; };
+
+const Tone& discTone(int number) {
+    if (number == 0)
+        return kGreen;
+    return isRedNumber(number) ? kRed : kBlack;
+}
+
+// The part of an area whose pixels have the tone; a disc fills about half of its area.
+double share(const QImage& image, const QRect& area, const Tone& tone) {
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            hits += tone(image.pixel(x, y)) ? 1 : 0;
+    return double(hits) / double(area.width() * area.height());
+}
+
+struct Window {
+    QString id;
+    QString title;
+    QRect frame;
+};
+
+QString describe(const QList<Window>& windows) {
+    QStringList parts;
+    for (const Window& window : windows)
+        parts << QStringLiteral("\"%1\" %2x%3 at %4,%5")
+                     .arg(window.title)
+                     .arg(window.frame.width())
+                     .arg(window.frame.height())
+                     .arg(window.frame.x())
+                     .arg(window.frame.y());
+    return parts.isEmpty() ? QStringLiteral("no game window") : parts.join(QStringLiteral(", "));
+}
+
+QString missingToolMessage(const QString& name, const QString& package) {
+    return QStringLiteral("%1 not found: install the Debian package %2 (scripts/setup.sh lists it)")
+        .arg(name, package);
+}
+
+// The account the bad-input runs play as: a real other user when we are root, since root
+// writes into read-only folders regardless of their mode.
+struct Player {
+    bool other = false;
+    uid_t uid = ::getuid();
+    gid_t gid = ::getgid();
+};
+
+Player playerAccount() {
+    Player player;
+    if (::getuid() != 0)
+        return player;
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    if (nobody == nullptr || nogroup == nullptr)
+        return player;
+    player.other = true;
+    player.uid = nobody->pw_uid;
+    player.gid = nogroup->gr_gid;
+    return player;
+}
+
+bool handTo(const Player& player, const QString& path, int mode) {
+    const QByteArray native = QFile::encodeName(path);
+    return ::chown(native.constData(), player.uid, player.gid) == 0 &&
+           ::chmod(native.constData(), static_cast<mode_t>(mode)) == 0;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void aPlayerCoversEveryNumberSpinsOnceAndTheStandingIsStored();
+    void theGamePlaysFromAReadOnlyFolderWithAHomeThatHasNoConfigFolder();
+    void theGamePlaysOnWhenItsSettingsCannotBeWritten_data();
+    void theGamePlaysOnWhenItsSettingsCannotBeWritten();
+
+private:
+    struct Run {
+        QString programFolder;
+        QProcessEnvironment environment;
+        Player player;
+        QString shots;
+    };
+
+    QString copyProgramFolder(const QString& name);
+    QProcessEnvironment baseEnvironment(const QString& runtimeFolder) const;
+    void startGame(const Run& run);
+    void playOneSpinAndEnd(const Run& run, int stakeChoice);
+
+    QString xdotool(const QStringList& arguments);
+    QList<Window> gameWindows();
+    std::optional<Window> findWindow(const std::function<bool(const Window&)>& matches);
+    std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& matches,
+                                        const QString& what, int timeoutMs = kStepTimeoutMs);
+    bool waitUntilGone(const QString& id, int timeoutMs = kStepTimeoutMs);
+    QImage screen();
+    QImage shotOf(const Window& window, const Run& run, const QString& name,
+                  const std::function<bool(const QImage&)>& ready = {});
+    void click(const Window& window, QPoint clientPoint);
+    void parkPointer();
+
+    QString m_xvfbPath;
+    QString m_xdotoolPath;
+    QString m_importPath;
+    QString m_setprivPath;
+    QProcess m_xvfb;
+    QString m_display;
+    QProcess m_game;
+    QTemporaryDir m_scratch;
+    QString m_sourceProgramFolder;
+};
+
+void TestEndToEnd::initTestCase() {
+    const struct {
+        QString* path;
+        QString name;
+        QString package;
+    } tools[] = {
+        {&m_xvfbPath, QStringLiteral("Xvfb"), QStringLiteral("xvfb")},
+        {&m_xdotoolPath, QStringLiteral("xdotool"), QStringLiteral("xdotool")},
+        {&m_importPath, QStringLiteral("import"), QStringLiteral("imagemagick")},
+        {&m_setprivPath, QStringLiteral("setpriv"), QStringLiteral("util-linux")},
+    };
+    for (const auto& tool : tools) {
+        *tool.path = QStandardPaths::findExecutable(tool.name);
+        QVERIFY2(!tool.path->isEmpty(), qPrintable(missingToolMessage(tool.name, tool.package)));
+    }
+    m_sourceProgramFolder = qEnvironmentVariable("ROULETTE_PROGRAM_DIR");
+    QVERIFY2(QFileInfo::exists(m_sourceProgramFolder + QStringLiteral("/roulette")),
+             qPrintable(QStringLiteral("no built game in ROULETTE_PROGRAM_DIR ") +
+                        m_sourceProgramFolder));
+    QVERIFY(m_scratch.isValid());
+    // Other users (the bad-input runs) must reach the folders below it.
+    QVERIFY(QFile::setPermissions(m_scratch.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ExeGroup |
+                                                        QFile::ExeOther));
+
+    // Xvfb picks a free display itself and reports its number once it accepts clients.
+    m_xvfb.setProgram(m_xvfbPath);
+    m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    m_xvfb.start();
+    QVERIFY2(m_xvfb.waitForStarted(kStepTimeoutMs),
+             qPrintable(QStringLiteral("Xvfb did not start: ") + m_xvfb.errorString()));
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_xvfb.canReadLine() && m_xvfb.state() == QProcess::Running &&
+           clock.elapsed() < kStepTimeoutMs)
+        m_xvfb.waitForReadyRead(200);
+    const QString number = QString::fromLatin1(m_xvfb.readLine()).trimmed();
+    QVERIFY2(!number.isEmpty(), qPrintable(QStringLiteral("Xvfb reported no display: ") +
+                                           QString::fromLocal8Bit(m_xvfb.readAllStandardError())));
+    m_display = QLatin1Char(':') + number;
+}
+
+void TestEndToEnd::cleanup() {
+    if (m_game.state() != QProcess::NotRunning) {
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+}
+
+void TestEndToEnd::cleanupTestCase() {
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000))
+            m_xvfb.kill();
+    }
+}
+
+QString TestEndToEnd::copyProgramFolder(const QString& name) {
+    const QString folder = m_scratch.filePath(name + QStringLiteral("/Mein Roulette Spiel"));
+    QDir().mkpath(folder);
+    const QDir source(m_sourceProgramFolder);
+    for (const QString& file : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(file), folder + QLatin1Char('/') + file);
+    return folder;
+}
+
+QProcessEnvironment TestEndToEnd::baseEnvironment(const QString& runtimeFolder) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    return environment;
+}
+
+void TestEndToEnd::startGame(const Run& run) {
+    const QString game = run.programFolder + QStringLiteral("/roulette");
+    m_game.setProcessEnvironment(run.environment);
+    m_game.setWorkingDirectory(QDir::rootPath());
+    m_game.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (run.player.other) {
+        m_game.setProgram(m_setprivPath);
+        m_game.setArguments({QStringLiteral("--reuid=%1").arg(run.player.uid),
+                             QStringLiteral("--regid=%1").arg(run.player.gid),
+                             QStringLiteral("--clear-groups"), QStringLiteral("--"), game});
+    } else {
+        m_game.setProgram(game);
+        m_game.setArguments({});
+    }
+    m_game.start();
+    QVERIFY2(m_game.waitForStarted(kStepTimeoutMs), qPrintable(m_game.errorString()));
+}
+
+QString TestEndToEnd::xdotool(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(environment);
+    process.start(m_xdotoolPath, arguments);
+    process.waitForFinished(kStepTimeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<Window> TestEndToEnd::gameWindows() {
+    QList<Window> windows;
+    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--class"), QStringLiteral("roulette")})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        Window window{id, {}, {}};
+        const QStringList shell =
+            xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        int x = 0, y = 0, width = 0, height = 0;
+        for (const QString& line : shell) {
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QLatin1String("X=")))
+                x = value.toInt();
+            else if (line.startsWith(QLatin1String("Y=")))
+                y = value.toInt();
+            else if (line.startsWith(QLatin1String("WIDTH=")))
+                width = value.toInt();
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                height = value.toInt();
+        }
+        if (width == 0)
+            continue; // gone between the search and the question
+        window.frame = QRect(x, y, width, height);
+        window.title = xdotool({QStringLiteral("getwindowname"), id});
+        window.title.chop(1);
+        windows << window;
+    }
+    return windows;
+}
+
+std::optional<Window> TestEndToEnd::findWindow(const std::function<bool(const Window&)>& matches) {
+    for (const Window& window : gameWindows())
+        if (matches(window))
+            return window;
+    return std::nullopt;
+}
+
+std::optional<Window> TestEndToEnd::waitForWindow(const std::function<bool(const Window&)>& matches,
+                                                  const QString& what, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QList<Window> seen;
+    do {
+        seen = gameWindows();
+        for (const Window& window : seen)
+            if (matches(window))
+                return window;
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeoutMs);
+    qWarning("waited %d ms for %s; on the screen: %s", timeoutMs, qPrintable(what),
+             qPrintable(describe(seen)));
+    return std::nullopt;
+}
+
+bool TestEndToEnd::waitUntilGone(const QString& id, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        const QList<Window> windows = gameWindows();
+        if (std::none_of(windows.begin(), windows.end(),
+                         [&](const Window& window) { return window.id == id; }))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QImage TestEndToEnd::screen() {
+    const QString file = m_scratch.filePath(QStringLiteral("screen.png"));
+    QProcess::execute(m_importPath,
+                      {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                       QStringLiteral("root"), QStringLiteral("png:") + file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// Grabs the window, again and again until `ready` accepts it or a step's time is up, since a
+// window on a loaded machine may be mapped before it has painted; the last picture is kept.
+QImage TestEndToEnd::shotOf(const Window& window, const Run& run, const QString& name,
+                            const std::function<bool(const QImage&)>& ready) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage picture;
+    do {
+        picture = screen().copy(window.frame);
+        if (!ready || ready(picture))
+            break;
+        QThread::msleep(200);
+    } while (clock.elapsed() < kStepTimeoutMs);
+    picture.save(run.shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return picture;
+}
+
+// With no window manager on the display, a window's client area starts at its origin.
+void TestEndToEnd::click(const Window& window, QPoint clientPoint) {
+    const QPoint at = window.frame.topLeft() + clientPoint;
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void TestEndToEnd::parkPointer() {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1270"),
+             QStringLiteral("1014")});
+}
+
+// Plays a whole game: chooses the stake given by the start screen's button at x = stakeChoice,
+// covers every number with a chip of 1, spins once and ends with "Beenden".
+void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice) {
+    const auto sized = [](QSize size) {
+        return [size](const Window& window) { return window.frame.size() == size; };
+    };
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+
+    startGame(run);
+    const auto splash = waitForWindow(sized(kSplashSize), QStringLiteral("the splash"));
+    QVERIFY2(splash, "no splash window");
+    // Black all over means the photograph never painted.
+    const QImage splashShot = shotOf(*splash, run, QStringLiteral("1-splash"), [](const QImage& p) {
+        return share(p, p.rect(), kBlack) < 0.5;
+    });
+    QVERIFY2(share(splashShot, splashShot.rect(), kBlack) < 0.5, "the splash shows no picture");
+
+    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
+    QVERIFY2(table, "no table window");
+    QCOMPARE(table->frame.size(), kTableSize);
+    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
+    QVERIFY2(start, "no start screen");
+    QCOMPARE(start->frame.size(), kStartSize);
+
+    // The stake choices are white buttons; "250" may be pressed already, the others not.
+    const QImage startShot =
+        shotOf(*start, run, QStringLiteral("2-start-screen"),
+               [](const QImage& p) { return kWhite(p.pixel(192 + 8, 192 + 8)); });
+    for (const int left : {192, 320})
+        QVERIFY2(kWhite(startShot.pixel(left + 8, 192 + 8)),
+                 qPrintable(QStringLiteral("stake button at x %1 is not white").arg(left)));
+
+    click(*start, {stakeChoice + 44, 232});
+    click(*start, {440 + 48, 232 + 20});
+    QVERIFY2(waitUntilGone(start->id), "the start screen stayed open after \"<< LOS >>\"");
+    parkPointer();
+
+    const QImage tableShot = shotOf(*table, run, QStringLiteral("3-table"), [](const QImage& p) {
+        return share(p, numberArea(0), kGreen) > 0.3;
+    });
+    for (int number = 0; number <= 36; ++number)
+        QVERIFY2(share(tableShot, numberArea(number), discTone(number)) > 0.3,
+                 qPrintable(QStringLiteral("no disc in its colour under %1").arg(number)));
+
+    const QPoint chipOne(592 + 16, 224 + 14);
+    for (int number = 0; number <= 36; ++number) {
+        click(*table, chipOne);
+        click(*table, numberArea(number).center());
+    }
+    parkPointer();
+
+    // Every disc must now be hidden under a chip; one missing means a click hit another field.
+    const auto covered = [](const QImage& p) {
+        for (int number = 0; number <= 36; ++number)
+            if (share(p, numberArea(number), discTone(number)) > 0.15)
+                return false;
+        return true;
+    };
+    const QImage placedShot = shotOf(*table, run, QStringLiteral("4-table-placed"), covered);
+    for (int number = 0; number <= 36; ++number)
+        QVERIFY2(share(placedShot, numberArea(number), discTone(number)) <= 0.15,
+                 qPrintable(QStringLiteral("no chip on %1 after placing").arg(number)));
+
+    click(*table, {448 + 76, 480 + 16});
+    const auto wheel = waitForWindow(sized(kWheelSize), QStringLiteral("the wheel window"));
+    QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
+    // The wheel picture is one row shorter than the window: the navy shows below it.
+    const QImage wheelShot = shotOf(*wheel, run, QStringLiteral("5-wheel"), [](const QImage& p) {
+        return kNavy(p.pixel(5, 360)) && kNavy(p.pixel(390, 360));
+    });
+    QVERIFY2(kNavy(wheelShot.pixel(5, 360)), "the wheel window's background is not navy");
+    QVERIFY2(kNavy(wheelShot.pixel(390, 360)), "the wheel window's background is not navy");
+    QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
+
+    // The table ignores "Beenden" while the win is counted in, so press it until it answers.
+    std::optional<Window> result;
+    QElapsedTimer clock;
+    clock.start();
+    while (!result && clock.elapsed() < kStepTimeoutMs) {
+        click(*table, {672 + 52, 480 + 16});
+        const qint64 pressedAt = clock.elapsed();
+        while (!result && clock.elapsed() - pressedAt < 1500) {
+            QThread::msleep(100);
+            result = findWindow(titled(QStringLiteral("Endstand")));
+        }
+    }
+    QVERIFY2(result, "\"Beenden\" showed no \"Endstand\"");
+    QCOMPARE(result->frame.size(), kMessageSize);
+    parkPointer();
+    const QImage afterSpinShot = shotOf(*table, run, QStringLiteral("6-table-after-spin"));
+    // The chips stay on the table for the next spin.
+    for (int number = 0; number <= 36; ++number) {
+        const QRect area = numberArea(number);
+        if (result->frame.intersects(area.translated(table->frame.topLeft())))
+            continue; // under the message
+        QVERIFY2(share(afterSpinShot, area, discTone(number)) <= 0.15,
+                 qPrintable(QStringLiteral("the chip on %1 left the table").arg(number)));
+    }
+    const QImage message = shotOf(*result, run, QStringLiteral("7-endstand"));
+    QVERIFY2(kNavy(message.pixel(3, 3)), "\"Endstand\" is not on navy");
+    QVERIFY2(share(message, message.rect(), kWhite) > 0.002, "\"Endstand\" shows no text");
+
+    // Enter presses the focused OK; the pointer rests on the dialog so that it has the focus.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+             QString::number(result->frame.center().x()),
+             QString::number(result->frame.top() + 30)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const auto farewell =
+        waitForWindow(titled(QStringLiteral("Spielende")), QStringLiteral("\"Spielende\""));
+    QVERIFY2(farewell, "no \"Spielende\" after \"Endstand\"");
+    shotOf(*farewell, run, QStringLiteral("8-spielende"));
+    click(*farewell, {121 + 40, 224 + 16});
+
+    QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
+    QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
+}
+
+void TestEndToEnd::aPlayerCoversEveryNumberSpinsOnceAndTheStandingIsStored() {
+    Run run;
+    run.programFolder = copyProgramFolder(QStringLiteral("play"));
+    const QString config = m_scratch.filePath(QStringLiteral("play/config"));
+    const QString runtime = m_scratch.filePath(QStringLiteral("play/runtime"));
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    run.environment = baseEnvironment(runtime);
+    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/play");
+    QDir(run.shots).removeRecursively();
+    QVERIFY(QDir().mkpath(run.shots));
+
+    playOneSpinAndEnd(run, 320);
+    if (QTest::currentTestFailed())
+        return;
+
+    QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
+    QCOMPARE(store.value(QStringLiteral("Options/3")).toString(), QStringLiteral("-1"));
+    QCOMPARE(store.value(QStringLiteral("Options/Runtimes")).toString(), QStringLiteral("1"));
+    QCOMPARE(store.value(QStringLiteral("Options/Version")).toString(), QStringLiteral("1.2.0"));
+    QCOMPARE(store.value(QStringLiteral("Options/Inst_Path")).toString(), run.programFolder);
+    QCOMPARE(store.value(QStringLiteral("Options/First")).toString(), QStringLiteral("1"));
+    QVERIFY(!store.contains(QStringLiteral("Options/1")));
+    QVERIFY(!store.contains(QStringLiteral("Options/2")));
+}
+
+void TestEndToEnd::theGamePlaysFromAReadOnlyFolderWithAHomeThatHasNoConfigFolder() {
+    Run run;
+    run.player = playerAccount();
+    run.programFolder = copyProgramFolder(QStringLiteral("readonly"));
+    const QString home = m_scratch.filePath(QStringLiteral("readonly/home"));
+    const QString runtime = m_scratch.filePath(QStringLiteral("readonly/runtime"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(runtime));
+    QVERIFY(handTo(run.player, home, 0700));
+    QVERIFY(handTo(run.player, runtime, 0700));
+    QVERIFY(handTo(run.player, m_scratch.filePath(QStringLiteral("readonly")), 0755));
+    const QDir program(run.programFolder);
+    for (const QString& file : program.entryList(QDir::Files))
+        QVERIFY(handTo(Player{}, program.filePath(file), 0555));
+    QVERIFY(handTo(Player{}, run.programFolder, 0555));
+    run.environment = baseEnvironment(runtime);
+    run.environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    run.environment.insert(QStringLiteral("HOME"), home);
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/readonly");
+    QDir(run.shots).removeRecursively();
+    QVERIFY(QDir().mkpath(run.shots));
+
+    playOneSpinAndEnd(run, 192);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString iniFile = home + QStringLiteral("/.config/Velquist/roulette.ini");
+    QCOMPARE(QFileInfo(iniFile).ownerId(), run.player.uid);
+    QSettings store(iniFile, QSettings::IniFormat);
+    QCOMPARE(store.value(QStringLiteral("Options/2")).toString(), QStringLiteral("-1"));
+    QCOMPARE(store.value(QStringLiteral("Options/Inst_Path")).toString(), run.programFolder);
+    QCOMPARE(program.entryList(QDir::Files).size(),
+             QDir(m_sourceProgramFolder).entryList(QDir::Files).size());
+}
+
+void TestEndToEnd::theGamePlaysOnWhenItsSettingsCannotBeWritten_data() {
+    QTest::addColumn<bool>("configIsAFile");
+    QTest::newRow("config folder is a file") << true;
+    QTest::newRow("settings file belongs to another user") << false;
+}
+
+// The standing of such a game is lost: the store refuses the write and the game says goodbye
+// as usual, so the player is not stopped by a broken settings folder.
+void TestEndToEnd::theGamePlaysOnWhenItsSettingsCannotBeWritten() {
+    QFETCH(bool, configIsAFile);
+    Run run;
+    run.player = playerAccount();
+    if (!configIsAFile && !run.player.other)
+        QSKIP("only root can give the settings file to another user and play as nobody");
+    const QString tag = configIsAFile ? QStringLiteral("file") : QStringLiteral("foreign");
+    run.programFolder = copyProgramFolder(tag);
+    const QString config = m_scratch.filePath(tag + QStringLiteral("/config"));
+    const QString runtime = m_scratch.filePath(tag + QStringLiteral("/runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(handTo(run.player, runtime, 0700));
+    QVERIFY(handTo(run.player, m_scratch.filePath(tag), 0755));
+
+    const QByteArray foreignContent = "[Options]\n1=77\nFirst=1\n";
+    const QString iniFile = config + QStringLiteral("/Velquist/roulette.ini");
+    if (configIsAFile) {
+        QFile blocker(config);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder\n");
+    } else {
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/Velquist")));
+        QVERIFY(handTo(run.player, config, 0755));
+        QFile foreign(iniFile);
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write(foreignContent);
+        foreign.close();
+        QVERIFY(handTo(Player{}, iniFile, 0600));
+        QVERIFY(handTo(Player{}, config + QStringLiteral("/Velquist"), 0755));
+    }
+    run.environment = baseEnvironment(runtime);
+    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/") + tag;
+    QDir(run.shots).removeRecursively();
+    QVERIFY(QDir().mkpath(run.shots));
+
+    playOneSpinAndEnd(run, 64);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (configIsAFile) {
+        QVERIFY(QFileInfo(config).isFile());
+    } else {
+        QFile foreign(iniFile);
+        QVERIFY(foreign.open(QIODevice::ReadOnly));
+        QCOMPARE(foreign.readAll(), foreignContent);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "test_endtoend.moc"
