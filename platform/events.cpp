@@ -33,7 +33,18 @@ bool insideCooperativeWait() {
     return g_waitDepth > 0;
 }
 
+void centreOverParent(QWidget& window) {
+    const QWidget* parent = window.parentWidget();
+    if (!parent)
+        return;
+    // Client area over client area: the toolkit's own placement guesses at frame sizes and is
+    // off by them wherever no window manager reports the frames.
+    const QRect over = parent->window()->geometry();
+    window.setGeometry(QRect(over.center() - window.rect().center(), window.size()));
+}
+
 int execModal(QDialog& dialog) {
+    centreOverParent(dialog);
     if (g_modalHook)
         return g_modalHook(dialog);
     return dialog.exec();

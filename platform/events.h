@@ -15,8 +15,11 @@ void processPendingEvents();
 // called it, and that handler goes on once the wait ends.
 bool insideCooperativeWait();
 
-// Shows a dialog modally and returns its result. Tests install a hook that answers the
-// dialog (or runs it in a controlled way) instead of waiting for a player.
+// Puts a window's client area at the centre of its parent window's client area.
+void centreOverParent(QWidget& window);
+
+// Shows a dialog modally, centred over its parent, and returns its result. Tests install a hook
+// that answers the dialog (or runs it in a controlled way) instead of waiting for a player.
 int execModal(QDialog& dialog);
 void setModalHook(std::function<int(QDialog&)> hook);
 

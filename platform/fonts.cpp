@@ -23,17 +23,14 @@ QFont comicFont(qreal points, bool bold) {
 namespace {
 
 // fontconfig does not list the outline Tahoma that Wine ships, so it is registered by hand.
+// Only the regular face: Wine's bold face draws hardly heavier than the regular one, while the
+// bold that Qt derives from the regular face reads as bold.
 QString tahomaFamily() {
     static const QString family = [] {
-        const char* const candidates[] = {"/usr/share/wine/fonts/tahomabd.ttf",
-                                          "/usr/share/wine/fonts/tahoma.ttf"};
-        for (const char* path : candidates) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty())
-                return families.first();
-        }
-        return QStringLiteral("DejaVu Sans");
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("DejaVu Sans") : families.first();
     }();
     return family;
 }

@@ -54,6 +54,7 @@ private slots:
     void lockLeftUnderOurOwnProcessNumberIsTakenOver();
     void releasedInstanceLeavesNoLockBehind();
     void waitingForAConditionSleepsInsteadOfSpinning();
+    void modalDialogOpensCentredOverItsParent();
     void aSettingIsWrittenToANewFileThatReplacesTheOld();
 };
 
@@ -333,6 +334,24 @@ void TestPlatform::aSettingIsWrittenToANewFileThatReplacesTheOld() {
     QCOMPARE(before.value("Options/Runtimes").toString(), QStringLiteral("1"));
     QCOMPARE(after.value("Options/Runtimes").toString(), QStringLiteral("2"));
     platform::setConfigFolder({});
+}
+
+void TestPlatform::modalDialogOpensCentredOverItsParent() {
+    QWidget table;
+    table.setFixedSize(799, 531);
+    table.move(40, 30);
+    table.show();
+    QDialog dialog(&table);
+    dialog.setFixedSize(322, 292);
+    QRect shown;
+    platform::setModalHook([&](QDialog& opened) {
+        shown = opened.geometry();
+        return 0;
+    });
+    platform::execModal(dialog);
+    platform::setModalHook(nullptr);
+    QCOMPARE(shown.size(), QSize(322, 292));
+    QVERIFY((shown.center() - table.geometry().center()).manhattanLength() <= 1);
 }
 
 QTEST_MAIN(TestPlatform)
