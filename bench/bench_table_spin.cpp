@@ -3,19 +3,13 @@
 // winning field, the pause and the renewal. Ten chips lie on every number, so every spin wins.
 // The sounds are the game's own when the build has put them beside the programs (bin/), played
 // through SDL's silent driver unless SDL_AUDIODRIVER says otherwise.
+#include "bench/guibench.h"
 #include "table/frmroulette.h"
 
 #include "platform/events.h"
-#include "platform/settingsbackend.h"
-#include "platform/system.h"
-#include "startup/settings.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -74,25 +68,5 @@ BENCHMARK(wholeSpinWithAWin)->Iterations(2)->UseManualTime()->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-
-    QTemporaryDir config;
-    platform::setConfigFolder(config.path());
-    platform::setProgramName(QStringLiteral("roulette"));
-    WriteSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
-    const QString sounds =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin"));
-    if (QFileInfo::exists(QDir(sounds).filePath(QStringLiteral("gewinn.wav"))))
-        platform::setProgramFolder(QDir(sounds).canonicalPath());
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -4,19 +4,13 @@
 // the run costs per second of wall time. The sounds are the game's own when the build has put
 // them beside the programs (bin/), played through SDL's silent driver unless SDL_AUDIODRIVER
 // says otherwise, so the mixer's work is part of the cost.
+#include "bench/guibench.h"
 #include "wheel/frmgo.h"
 
 #include "platform/events.h"
 #include "platform/random.h"
-#include "platform/settingsbackend.h"
-#include "platform/system.h"
-#include "startup/settings.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -156,25 +150,5 @@ BENCHMARK(wholeWheelRun)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-
-    QTemporaryDir config;
-    platform::setConfigFolder(config.path());
-    platform::setProgramName(QStringLiteral("roulette"));
-    WriteSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
-    const QString sounds =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin"));
-    if (QFileInfo::exists(QDir(sounds).filePath(QStringLiteral("SOUND4.WAV"))))
-        platform::setProgramFolder(QDir(sounds).canonicalPath());
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

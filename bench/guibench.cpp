@@ -1,0 +1,35 @@
+#include "bench/guibench.h"
+
+#include "platform/settingsbackend.h"
+#include "platform/system.h"
+#include "startup/settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+int runGuiBenchmarks(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+
+    QTemporaryDir config;
+    platform::setConfigFolder(config.path());
+    platform::setProgramName(QStringLiteral("roulette"));
+    WriteSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
+    const QDir programs(QDir(QCoreApplication::applicationDirPath()).filePath("../bin"));
+    if (QFileInfo::exists(programs.filePath(QStringLiteral("gewinn.wav"))))
+        platform::setProgramFolder(programs.canonicalPath());
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
