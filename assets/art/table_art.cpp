@@ -1,4 +1,5 @@
 #include "assets/art.h"
+#include "assets/art/picturecache.h"
 #include "assets/art/table_paint.h"
 
 #include <QGuiApplication>
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace art {
 namespace tableart {
@@ -139,37 +138,6 @@ void paintRail(QPainter& p, QSizeF size) {
 
 } // namespace
 
-qreal resolvedRatio(qreal dpr) {
-    if (dpr > 0) {
-        return dpr;
-    }
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
-QPixmap cached(Picture picture, int value, qreal dpr, QSize logicalSize,
-               const std::function<void(QPainter&)>& paint) {
-    static std::map<std::tuple<Picture, int, qreal>, QPixmap> cache;
-    const qreal ratio = resolvedRatio(dpr);
-    const auto key = std::make_tuple(picture, value, ratio);
-    if (const auto found = cache.find(key); found != cache.end()) {
-        return found->second;
-    }
-    QImage image(QSize(qCeil(logicalSize.width() * ratio), qCeil(logicalSize.height() * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                         QPainter::SmoothPixmapTransform);
-        paint(p);
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(ratio);
-    cache.emplace(key, pixmap);
-    return pixmap;
-}
-
 QImage baize(QSize logicalSize, qreal dpr, QPointF lightCentre, qreal vignette) {
     const QSize device(qCeil(logicalSize.width() * dpr), qCeil(logicalSize.height() * dpr));
     QImage image(device, QImage::Format_RGB32);
@@ -204,7 +172,7 @@ QImage baize(QSize logicalSize, qreal dpr, QPointF lightCentre, qreal vignette) 
 using namespace tableart;
 
 QPixmap felt(qreal dpr) {
-    return cached(Picture::Felt, 0, dpr, kFeltSize, [dpr](QPainter& p) {
+    return cached(QStringLiteral("felt"), kFeltSize, dpr, [dpr](QPainter& p) {
         const QSizeF size(kFeltSize);
         constexpr qreal kCorner = 24;
         p.save();
@@ -216,7 +184,7 @@ QPixmap felt(qreal dpr) {
 }
 
 QPixmap tableLayout(qreal dpr) {
-    return cached(Picture::Layout, 0, dpr, kLayoutSize, [dpr](QPainter& p) {
+    return cached(QStringLiteral("tableLayout"), kLayoutSize, dpr, [dpr](QPainter& p) {
         // The cloth is cut from the window's felt at the layout's place, so the picture joins
         // the felt around it without a seam.
         p.drawPixmap(-kLayoutInFelt, felt(dpr));
@@ -225,17 +193,17 @@ QPixmap tableLayout(qreal dpr) {
 }
 
 QPixmap chip(int value, qreal dpr) {
-    return cached(Picture::Chip, value, dpr, QSize(32, 28),
+    return cached(QStringLiteral("chip%1").arg(value), QSize(32, 28), dpr,
                   [value](QPainter& p) { paintChip(p, QRectF(0, 0, 32, 28), value, false); });
 }
 
 QPixmap highlightedChip(int value, qreal dpr) {
-    return cached(Picture::HighlightedChip, value, dpr, QSize(32, 28),
+    return cached(QStringLiteral("highlightedChip%1").arg(value), QSize(32, 28), dpr,
                   [value](QPainter& p) { paintChip(p, QRectF(0, 0, 32, 28), value, true); });
 }
 
 QPixmap startBackground(qreal dpr) {
-    return cached(Picture::StartBackground, 0, dpr, kStartSize, [dpr](QPainter& p) {
+    return cached(QStringLiteral("startBackground"), kStartSize, dpr, [dpr](QPainter& p) {
         const QSizeF size(kStartSize);
         const qreal ratio = resolvedRatio(dpr);
         p.drawImage(QPointF(0, 0), baize(kStartSize, ratio, QPointF(330, 150), 1.0));

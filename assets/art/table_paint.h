@@ -9,18 +9,9 @@
 
 #include <functional>
 
-// Shared by the table pictures: the cache, the felt cloth and the painters that several
-// pictures reuse (the start screen shows the layout and chips again).
+// Shared by the table pictures: the felt cloth and the painters that several pictures reuse
+// (the start screen shows the layout and chips again).
 namespace art::tableart {
-
-enum class Picture { Felt, Layout, Chip, HighlightedChip, SmallWheel, StartBackground };
-
-qreal resolvedRatio(qreal dpr);
-
-// Renders once per (picture, value, ratio); the painter works in logical coordinates with
-// antialiasing on.
-QPixmap cached(Picture picture, int value, qreal dpr, QSize logicalSize,
-               const std::function<void(QPainter&)>& paint);
 
 // Blue baize of the given logical size at the given ratio, brightest round lightCentre and
 // shaded towards the edges by vignette (0 … 1). Weave and mottling depend only on the logical

@@ -70,6 +70,18 @@ QPixmap darkWheel(qreal dpr) {
     });
 }
 
+QPixmap smallWheel(qreal dpr) {
+    return cached(QStringLiteral("smallWheel"), QSize(96, 89), dpr, [](QPainter& p) {
+        // A little flattened: the wheel stands on the table, seen at a slant.
+        const qreal scale = 96.0 / (2.0 * kWheelRadius + 4.0);
+        p.translate(48.0, 44.5);
+        p.scale(scale, scale * 89.0 / 96.0);
+        paintWheel(p, Detail::Small);
+        const QPoint place = kBallPlaces[11];
+        paintBall(p, QPointF(place) + QPointF(6.5, 6.5) - kWheelCentre, 9.0);
+    });
+}
+
 QIcon gameIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})

@@ -35,15 +35,6 @@ constexpr qreal kNumberRadius = 141.0;
 // The light comes from the top left, as in the rest of the game's pictures.
 constexpr qreal kLightAngle = 315.0;
 
-QHash<QString, QPixmap>& pictureCache() {
-    static QHash<QString, QPixmap> cache;
-    return cache;
-}
-
-void dropPictures() {
-    pictureCache().clear();
-}
-
 QPointF polar(qreal radius, qreal degrees) {
     const qreal a = qDegreesToRadians(degrees);
     return {radius * std::sin(a), -radius * std::cos(a)};
@@ -431,41 +422,6 @@ void paintTurret(QPainter& p, bool full) {
 }
 
 } // namespace
-
-qreal resolvedRatio(qreal dpr) {
-    if (dpr > 0)
-        return dpr;
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
-QImage render(QSize size, qreal dpr, const PaintFunction& paint) {
-    dpr = resolvedRatio(dpr);
-    QImage image(qCeil(size.width() * dpr), qCeil(size.height() * dpr),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(dpr);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                           QPainter::TextAntialiasing);
-    paint(painter);
-    return image;
-}
-
-QPixmap cached(const QString& name, QSize size, qreal dpr, const PaintFunction& paint) {
-    dpr = resolvedRatio(dpr);
-    const QString key = name + QLatin1Char('@') + QString::number(dpr);
-    auto& cache = pictureCache();
-    if (const auto found = cache.constFind(key); found != cache.constEnd())
-        return *found;
-    static const bool dropsOnExit = [] {
-        qAddPostRoutine(dropPictures);
-        return true;
-    }();
-    Q_UNUSED(dropsOnExit);
-    const QPixmap picture = QPixmap::fromImage(render(size, dpr, paint));
-    cache.insert(key, picture);
-    return picture;
-}
 
 const std::array<Pocket, 37>& pockets() {
     static const std::array<Pocket, 37> table = [] {

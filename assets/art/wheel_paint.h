@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/art/picturecache.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -13,18 +15,6 @@
 
 // Painting shared by the wheel, the splash and the advertisement pictures.
 namespace art::wheelpaint {
-
-using PaintFunction = std::function<void(QPainter&)>;
-
-// 0 stands for the application's ratio.
-qreal resolvedRatio(qreal dpr);
-
-// A transparent image of the logical size at the ratio, painted in logical coordinates.
-QImage render(QSize size, qreal dpr, const PaintFunction& paint);
-
-// Pictures are only painted once per name and ratio; the copies are dropped with the
-// application, before the window system they belong to goes away.
-QPixmap cached(const QString& name, QSize size, qreal dpr, const PaintFunction& paint);
 
 // The wheel picture's geometry: the ball places lie on a ring round this centre.
 inline constexpr QPointF kWheelCentre{203.0, 178.5};
