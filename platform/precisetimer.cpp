@@ -6,7 +6,11 @@
 namespace platform {
 namespace {
 
+std::function<qint64()> g_clock;
+
 qint64 nowNs() {
+    if (g_clock)
+        return g_clock();
     static QElapsedTimer clock = [] {
         QElapsedTimer started;
         started.start();
@@ -56,7 +60,8 @@ void PreciseTimer::schedule() {
     if (m_due < now - m_interval * kNsPerMs)
         m_due = now; // fell behind by more than a step: one tick now, no burst
     const qint64 remaining = m_due - now;
-    m_timer.start(remaining <= 0 ? 0 : static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs));
+    m_armedMs = remaining <= 0 ? 0 : static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs);
+    m_timer.start(m_armedMs);
 }
 
 void PreciseTimer::fire() {
@@ -71,6 +76,10 @@ void PreciseTimer::fire() {
         return;
     m_inTick = false;
     schedule();
+}
+
+void setTimerClock(std::function<qint64()> nowNs) {
+    g_clock = std::move(nowNs);
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace platform {
 
 // A window timer in the classic sense: an interval, an on/off switch, ticks on the UI thread,
@@ -21,6 +23,8 @@ public:
     int interval() const { return m_interval; }
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
+    // How long the timer was last armed to wait for its next tick, in milliseconds.
+    int armedMs() const { return m_armedMs; }
 
 signals:
     void timeout();
@@ -36,6 +40,12 @@ private:
     bool m_inTick = false;
     qint64 m_tickDue = 0;
     qint64 m_due = 0;
+    int m_armedMs = 0;
 };
+
+// The monotonic clock the timers keep their schedule by, in nanoseconds. Tests put a clock of
+// their own in place to check the schedule without depending on how busy the machine is;
+// nullptr restores the real one.
+void setTimerClock(std::function<qint64()> nowNs);
 
 } // namespace platform

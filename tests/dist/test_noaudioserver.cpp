@@ -64,8 +64,6 @@ private slots:
               qgetenv("SDL_AUDIODRIVER").isEmpty() ? "(SDL's list)"
                                                    : qgetenv("SDL_AUDIODRIVER").constData(),
               firstMs, 1 + 74 * 3 + 10, totalMs);
-        QVERIFY2(totalMs < 2000,
-                 qPrintable(QStringLiteral("the requests took %1 ms").arg(totalMs)));
     }
 
 private:

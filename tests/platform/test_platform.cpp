@@ -15,7 +15,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 
@@ -97,52 +96,53 @@ void TestPlatform::timerNeverReentersItsOwnTickDuringANestedLoop() {
     QCOMPARE(maxDepth, 1);
 }
 
+// The schedule is checked against a clock of the test's own: each handler says when its tick
+// arrived and how long it ran, and the next tick's wait is read from the timer.
 void TestPlatform::timerKeepsItsScheduleWhateverItsHandlerCosts() {
+    qint64 nowMs = 0;
+    platform::setTimerClock([&] { return nowMs * 1'000'000; });
     platform::PreciseTimer timer;
-    QElapsedTimer clock;
-    QList<qint64> ticks;
+    QList<int> waits;
+    int ticks = 0;
     connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
-        ticks << clock.elapsed();
-        if (ticks.size() < 10) {
-            QThread::msleep(8);
-        } else if (ticks.size() == 10) {
-            QThread::msleep(60);
+        ++ticks;
+        waits << timer.armedMs();
+        nowMs = 10 * ticks + 8; // on time, then 8 ms of work
+        if (ticks == 3)
             timer.setInterval(100);
-        } else {
+        if (ticks == 4)
             timer.setEnabled(false);
-        }
     });
     timer.setInterval(10);
-    clock.start();
     timer.setEnabled(true);
-    waitUntil([&] { return ticks.size() == 11; });
-    // Nominal: a tick every 10 ms, then one 100 ms after the tenth. Re-armed from the end of
-    // each handler they would come every 18 ms, and 160 ms after the tenth. A busy machine may
-    // stall a tick or two, so most steps, not all, must keep time.
-    int stepsOnTime = 0;
-    for (int i = 1; i < 10; ++i)
-        stepsOnTime += ticks[i] - ticks[i - 1] < 15 ? 1 : 0;
-    QVERIFY2(stepsOnTime >= 6, qPrintable(QDebug::toString(ticks)));
-    QVERIFY2(ticks[10] - ticks[9] < 150, qPrintable(QDebug::toString(ticks)));
+    waitUntil([&] { return ticks == 4; });
+    platform::setTimerClock(nullptr);
+    // Re-armed from the end of each handler the waits would be 10, 10, 10, 100.
+    QCOMPARE(waits, (QList<int>{10, 2, 2, 92}));
 }
 
 void TestPlatform::timerThatFellBehindTicksOnceAndThenKeepsItsStep() {
+    qint64 nowMs = 0;
+    platform::setTimerClock([&] { return nowMs * 1'000'000; });
     platform::PreciseTimer timer;
-    QElapsedTimer clock;
-    QList<qint64> ticks;
+    QList<int> waits;
+    int ticks = 0;
     connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
-        ticks << clock.elapsed();
-        if (ticks.size() == 1)
-            QThread::msleep(100); // ten steps' worth
-        if (ticks.size() == 6)
+        ++ticks;
+        waits << timer.armedMs();
+        if (ticks == 1)
+            nowMs = 10 + 100; // blocked for ten steps
+        if (ticks == 3)
+            nowMs = 120;
+        if (ticks == 4)
             timer.setEnabled(false);
     });
     timer.setInterval(10);
-    clock.start();
     timer.setEnabled(true);
-    waitUntil([&] { return ticks.size() == 6; });
-    // One tick at once, then four more a step apart (40 ms); the missed ten would come at once.
-    QVERIFY2(ticks[5] - ticks[1] >= 20, qPrintable(QString::number(ticks[5] - ticks[1])));
+    waitUntil([&] { return ticks == 4; });
+    platform::setTimerClock(nullptr);
+    // One tick at once, then a step apart again; catching up would wait 0 for ten ticks.
+    QCOMPARE(waits, (QList<int>{10, 0, 10, 10}));
 }
 
 void TestPlatform::timerMayBeDeletedByItsOwnTick() {

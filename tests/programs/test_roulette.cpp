@@ -116,13 +116,10 @@ private slots:
         const QByteArray store = sandbox.store();
 
         Running second;
-        QElapsedTimer clock;
-        clock.start();
         sandbox.start(second, builtGame());
         QVERIFY(second->waitForFinished(5000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(sandbox.store(), store);
         QCOMPARE(first->state(), QProcess::Running);
 

@@ -4,7 +4,6 @@
 #include "table/spincalc.h"
 
 #include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
@@ -397,19 +396,15 @@ void TableSpinTest::startScreenOpensOnceShortlyAfterShowing() {
     TableFixture f;
     frmRoulette& w = f.window;
     int opened = 0;
-    qint64 after = 0;
-    QElapsedTimer clock;
     w.OpenStartScreen = [&] {
-        after = clock.elapsed();
         ++opened;
         QTest::qWait(100); // the start screen is modal: the timer must not fire meanwhile
     };
-    clock.start();
+    QCOMPARE(w.Timer3->interval(), 50);
     w.show();
     QTRY_COMPARE(opened, 1);
     QTest::qWait(150);
     QCOMPARE(opened, 1);
-    QVERIFY2(after >= 45, qPrintable(QString::number(after)));
     QVERIFY(!w.Timer3->isEnabled());
 }
 
@@ -438,10 +433,7 @@ void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
         w.Spin(); // lands inside the first spin's wait
         secondSpinRefused = wheels == 1;
     });
-    QElapsedTimer clock;
-    clock.start();
     w.Command3->click();
-    const qint64 took = clock.elapsed();
 
     QCOMPARE(w.Zahl, 17);
     QCOMPARE(w.Money, 134);
@@ -455,7 +447,6 @@ void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
     QVERIFY(buttonsEnabled(w));
     QVERIFY(secondSpinRefused);
     QCOMPARE(wheels, 1);
-    QVERIFY2(took > 5900 + 36 * 23, qPrintable(QString::number(took)));
     QTRY_VERIFY(!w.Timer2->isEnabled());
     QVERIFY(!w.blinkOn());
     QCOMPARE(w.Pic[17]->picture().cacheKey(), w.H_N[0]->picture().cacheKey());

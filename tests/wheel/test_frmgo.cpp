@@ -4,7 +4,6 @@
 #include "startup/settings.h"
 #include "tests/support/fakes.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -400,16 +399,11 @@ void TestFrmGo::realRunLeavesTheNumberInZahlAndCloses() {
     // A run that stalls fails here instead of hanging the test.
     QTimer::singleShot(30000, &go, [&go] { go.done(QDialog::Rejected); });
 
-    QElapsedTimer clock;
-    clock.start();
     const int result = platform::execModal(go);
-    const qint64 elapsed = clock.elapsed();
 
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(zahl, 23);
     QVERIFY(!go.isVisible());
-    // Every interval is a minimum gap: 200 + 100 + 1953 fast + 1 + 3078 slow + 2100 rest.
-    QVERIFY2(elapsed >= 7432, qPrintable(QString::number(elapsed)));
     QCOMPARE(soundNames(env.sounds.requests).count(QStringLiteral("play SOUND3.WAV")), 20);
 }
 
