@@ -1,6 +1,7 @@
 // The sound requests of a machine without any audio server: each one must give up at once,
 // since the wheel sends three of them per step and a hanging open would freeze the game.
-// Run once with SDL_AUDIODRIVER=pulseaudio and once with SDL's own list of drivers.
+// Run once with SDL_AUDIODRIVER=pulseaudio and once with SDL's own list of drivers. A request
+// that hangs fails the run through its time limit; the time the requests took is printed.
 
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
