@@ -13,15 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 void wholeSpinWithAWin(benchmark::State& state) {
     frmRoulette table;

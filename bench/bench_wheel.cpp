@@ -16,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -31,12 +29,6 @@ public:
 private:
     float m_value;
 };
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // The nominal moment of every tick, counted from the opening in milliseconds: start delay,
 // 74 fast steps, the slow steps the run-out gives, and the rest before the window closes.

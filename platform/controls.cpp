@@ -4,6 +4,17 @@
 #include <QPainter>
 
 namespace platform {
+namespace {
+
+// A click is a left press and a left release over the control; dragging off it cancels.
+bool releaseEndsClick(const QWidget& control, const QMouseEvent& release, bool& pressed) {
+    const bool click = pressed && release.button() == Qt::LeftButton &&
+                       control.rect().contains(release.position().toPoint());
+    pressed = false;
+    return click;
+}
+
+} // namespace
 
 Image::Image(QWidget* parent) : QWidget(parent) {}
 
@@ -33,10 +44,7 @@ void Image::mousePressEvent(QMouseEvent* event) {
 }
 
 void Image::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
+    if (releaseEndsClick(*this, *event, m_pressed))
         emit clicked();
 }
 
@@ -45,10 +53,7 @@ void ClickLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
+    if (releaseEndsClick(*this, *event, m_pressed))
         emit clicked();
 }
 

@@ -24,11 +24,6 @@ void processEventsUntil(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void processPendingEvents() {
-    const WaitScope scope;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 bool insideCooperativeWait() {
     return g_waitDepth > 0;
 }

@@ -9,9 +9,7 @@ namespace platform {
 // Lets the event loop run (timers, repaints, input) until done() holds. Sleeps between
 // events instead of spinning.
 void processEventsUntil(const std::function<bool()>& done);
-// Handles the events that are pending now, without waiting for more.
-void processPendingEvents();
-// True while one of the two above runs: a handler is then waiting below the event loop that
+// True while processEventsUntil runs: a handler is then waiting below the event loop that
 // called it, and that handler goes on once the wait ends.
 bool insideCooperativeWait();
 

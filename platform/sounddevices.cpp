@@ -23,7 +23,8 @@ class SdlSoundDevices final : public SoundDevices {
 public:
     SdlSoundDevices() {
         m_idleCheck.setInterval(kIdleMs);
-        QObject::connect(&m_idleCheck, &QTimer::timeout, [this] { closeWhenQuiet(); });
+        QObject::connect(&m_idleCheck, &QTimer::timeout, &m_idleCheck,
+                         [this] { closeWhenQuiet(); });
     }
 
     void play(const QString& path) override {

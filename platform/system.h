@@ -4,6 +4,8 @@
 
 #include <functional>
 
+// What the programs need of the operating system: where they run from, blocking waits, ending
+// at once or on the session's request, a stop message and the single-instance lock.
 namespace platform {
 
 // The folder that holds the running program file, without a trailing separator.

@@ -154,11 +154,10 @@ void frmAnfang::Load() {
             // A standing that is not a number was edited outside the game. Like the sound
             // routine with such a switch, the screen then does nothing with it: it stays
             // hidden until a finished game of its type replaces it.
-            const std::optional<int> standing =
-                settings::StrictNumber(ReadSetting(key, QStringLiteral("0")));
-            if (standing.value_or(0) == 0)
+            const QString stored = ReadSetting(key, QStringLiteral("0"));
+            if (settings::StrictNumber(stored).value_or(0) == 0)
                 continue;
-            labels[i]->setText(ReadSetting(key, QStringLiteral("0")));
+            labels[i]->setText(stored);
             labels[i]->show();
             Command2->show();
         }

@@ -68,8 +68,6 @@ bool frmSplash::Load() {
     }
     if (Modul::FileExists(platform::pathInProgramFolder(QStringLiteral("lesen.txt"))) !=
         platform::True) {
-        // The table window must not open behind the message.
-        Timer1->setEnabled(false);
         platform::showStopMessage(
             QStringLiteral(
                 "Fehler beim Laden!\r\nBitte installieren Sie Velquist´s Roulette erneut!"),
@@ -77,10 +75,9 @@ bool frmSplash::Load() {
         platform::exitNow();
         return false;
     }
-    Timer1->setInterval(kShowMilliseconds);
     platform::random().seedFromClock();
-    // The splash time counts from here, not from the window's creation.
-    Timer1->setEnabled(false);
+    // Only a start that passed its checks may go on to the table.
+    Timer1->setInterval(kShowMilliseconds);
     Timer1->setEnabled(true);
     WriteSetting(QStringLiteral("Version"), VersionText());
     const long long runtimes =

@@ -1,4 +1,5 @@
 #include "assets/art.h"
+#include "assets/art/picturecache.h"
 #include "assets/art/wheel_paint.h"
 
 #include <QFont>

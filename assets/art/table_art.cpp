@@ -2,7 +2,6 @@
 #include "assets/art/picturecache.h"
 #include "assets/art/table_paint.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>

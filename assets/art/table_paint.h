@@ -3,11 +3,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QPointF>
 #include <QSize>
-
-#include <functional>
 
 // Shared by the table pictures: the felt cloth and the painters that several pictures reuse
 // (the start screen shows the layout and chips again).

@@ -4,10 +4,7 @@
 #include "rules/rules.h"
 
 #include <QConicalGradient>
-#include <QCoreApplication>
 #include <QFont>
-#include <QGuiApplication>
-#include <QHash>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>

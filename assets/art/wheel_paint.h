@@ -1,17 +1,11 @@
 #pragma once
 
-#include "assets/art/picturecache.h"
-
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QPointF>
-#include <QSize>
-#include <QString>
 
 #include <array>
-#include <functional>
 
 // Painting shared by the wheel, the splash and the advertisement pictures.
 namespace art::wheelpaint {

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+// The building blocks of the sound synthesiser: a reproducible noise source, struck bodies
+// rendered from their modes, filters, a small room and the finishing for 16-bit output.
 namespace synth {
 
 constexpr int kSampleRate = 44100;

@@ -8,14 +8,14 @@
 
 #include <cstdio>
 
-// Writes the table pictures as PNG files, and the table window's picture put together with
-// mock-ups of its displays, so the artwork can be judged without starting the game.
+// Writes every picture of the game as PNG files at the ratios 1 and 2, and mock-ups of the table
+// window and the start screen put together from them, so the artwork can be judged without
+// starting the game.
 namespace {
 
-void save(const QPixmap& picture, const QString& path) {
-    if (!picture.save(path)) {
+template <typename Picture> void save(const Picture& picture, const QString& path) {
+    if (!picture.save(path))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    }
 }
 
 QImage tableWindow(qreal dpr) {
@@ -127,9 +127,9 @@ int main(int argc, char** argv) {
                 p.drawPixmap(36 * (value - 1) + 2, 34, art::highlightedChip(value, dpr));
             }
         }
-        chips.save(out.filePath("chips" + suffix));
-        tableWindow(dpr).save(out.filePath("table" + suffix));
-        startScreen(dpr).save(out.filePath("startscreen" + suffix));
+        save(chips, out.filePath("chips" + suffix));
+        save(tableWindow(dpr), out.filePath("table" + suffix));
+        save(startScreen(dpr), out.filePath("startscreen" + suffix));
     }
     return 0;
 }
