@@ -40,8 +40,8 @@ class TestPlatform : public QObject {
 private slots:
     void timerTicksUntilDisabledAndTakesNewIntervalsFromInsideItsTick();
     void timerNeverReentersItsOwnTickDuringANestedLoop();
-    void timerKeepsItsScheduleWhateverItsHandlerCosts();
-    void timerThatFellBehindTicksOnceAndThenKeepsItsStep();
+    void timerKeepsItsScheduleWhateverItsHandlersCost_data();
+    void timerKeepsItsScheduleWhateverItsHandlersCost();
     void timerMayBeDeletedByItsOwnTick();
     void timerWithIntervalZeroNeverTicks();
     void randomValuesStayInsideTheHalfOpenUnitRange();
@@ -96,53 +96,44 @@ void TestPlatform::timerNeverReentersItsOwnTickDuringANestedLoop() {
     QCOMPARE(maxDepth, 1);
 }
 
-// The schedule is checked against a clock of the test's own: each handler says when its tick
-// arrived and how long it ran, and the next tick's wait is read from the timer.
-void TestPlatform::timerKeepsItsScheduleWhateverItsHandlerCosts() {
-    qint64 nowMs = 0;
-    platform::setTimerClock([&] { return nowMs * 1'000'000; });
-    platform::PreciseTimer timer;
-    QList<int> waits;
-    int ticks = 0;
-    connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
-        ++ticks;
-        waits << timer.armedMs();
-        nowMs = 10 * ticks + 8; // on time, then 8 ms of work
-        if (ticks == 3)
-            timer.setInterval(100);
-        if (ticks == 4)
-            timer.setEnabled(false);
-    });
-    timer.setInterval(10);
-    timer.setEnabled(true);
-    waitUntil([&] { return ticks == 4; });
-    platform::setTimerClock(nullptr);
+// The schedule is checked against a clock of the test's own: each handler sets the clock to
+// the moment its work ends, and the next tick's wait is read from the timer.
+void TestPlatform::timerKeepsItsScheduleWhateverItsHandlersCost_data() {
+    QTest::addColumn<QList<qint64>>("workEndsAt"); // ms, for the first three ticks
+    QTest::addColumn<int>("longerIntervalAtTick"); // 100 ms from this tick on; 0: never
+    QTest::addColumn<QList<int>>("waits");
     // Re-armed from the end of each handler the waits would be 10, 10, 10, 100.
-    QCOMPARE(waits, (QList<int>{10, 2, 2, 92}));
+    QTest::newRow("each handler works 8 ms")
+        << QList<qint64>{18, 28, 38} << 3 << QList<int>{10, 2, 2, 92};
+    // Catching up would wait 0 for each of the ten missed ticks.
+    QTest::newRow("blocked for ten steps, then on time")
+        << QList<qint64>{110, 110, 120} << 0 << QList<int>{10, 0, 10, 10};
 }
 
-void TestPlatform::timerThatFellBehindTicksOnceAndThenKeepsItsStep() {
+void TestPlatform::timerKeepsItsScheduleWhateverItsHandlersCost() {
+    QFETCH(QList<qint64>, workEndsAt);
+    QFETCH(int, longerIntervalAtTick);
+    QFETCH(QList<int>, waits);
     qint64 nowMs = 0;
     platform::setTimerClock([&] { return nowMs * 1'000'000; });
     platform::PreciseTimer timer;
-    QList<int> waits;
-    int ticks = 0;
+    QList<int> armed;
     connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
-        ++ticks;
-        waits << timer.armedMs();
-        if (ticks == 1)
-            nowMs = 10 + 100; // blocked for ten steps
-        if (ticks == 3)
-            nowMs = 120;
-        if (ticks == 4)
+        armed << timer.armedMs();
+        const int tick = int(armed.size());
+        if (tick == waits.size()) {
             timer.setEnabled(false);
+            return;
+        }
+        nowMs = workEndsAt[tick - 1];
+        if (tick == longerIntervalAtTick)
+            timer.setInterval(100);
     });
     timer.setInterval(10);
     timer.setEnabled(true);
-    waitUntil([&] { return ticks == 4; });
+    waitUntil([&] { return armed.size() == waits.size(); });
     platform::setTimerClock(nullptr);
-    // One tick at once, then a step apart again; catching up would wait 0 for ten ticks.
-    QCOMPARE(waits, (QList<int>{10, 0, 10, 10}));
+    QCOMPARE(armed, waits);
 }
 
 void TestPlatform::timerMayBeDeletedByItsOwnTick() {
