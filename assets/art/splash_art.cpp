@@ -69,22 +69,17 @@ constexpr qreal kBowlHeight = 30.0;
 constexpr qreal kWheelTurn = 64.0;
 constexpr int kBallPlace = 23;
 
-QPointF onCircle(qreal radius, qreal degrees) {
-    const qreal a = qDegreesToRadians(degrees);
-    return {radius * std::sin(a), -radius * std::cos(a)};
-}
-
 // The part of an upright cylinder that faces the camera, between two heights.
 QPolygonF cylinderSide(QPointF centre, qreal radius, qreal bottom, qreal top, qreal from = 90.0,
                        qreal to = 270.0) {
     QPolygonF side;
     constexpr int kSteps = 72;
     for (int i = 0; i <= kSteps; ++i) {
-        const QPointF p = centre + onCircle(radius, from + (to - from) * i / kSteps);
+        const QPointF p = centre + polar(radius, from + (to - from) * i / kSteps);
         side << camera().project(p.x(), p.y(), top);
     }
     for (int i = kSteps; i >= 0; --i) {
-        const QPointF p = centre + onCircle(radius, from + (to - from) * i / kSteps);
+        const QPointF p = centre + polar(radius, from + (to - from) * i / kSteps);
         side << camera().project(p.x(), p.y(), bottom);
     }
     return side;
@@ -250,7 +245,7 @@ void paintTurret(QPainter& p) {
     };
     std::vector<Arm> arms;
     for (qreal angle : {45.0, 135.0, 225.0, 315.0}) {
-        const QPointF end = onCircle(kArmLength, angle + kWheelTurn);
+        const QPointF end = polar(kArmLength, angle + kWheelTurn);
         arms.push_back({end, end.y()});
     }
     std::sort(arms.begin(), arms.end(), [](const Arm& a, const Arm& b) { return a.y < b.y; });
@@ -280,7 +275,7 @@ void paintTurret(QPainter& p) {
 void paintBallInPocket(QPainter& p) {
     const Camera& c = camera();
     const Pocket& pocket = pockets()[kBallPlace];
-    const QPointF place = onCircle(118.0, (pocket.from + pocket.to) / 2 + kWheelTurn);
+    const QPointF place = polar(118.0, (pocket.from + pocket.to) / 2 + kWheelTurn);
     constexpr qreal kRadius = 6.0;
     const qreal size = c.unit(place.y(), kRadius);
     p.save();
@@ -353,7 +348,7 @@ void paintSplash(QPainter& p, qreal dpr) {
     QImage soft = scene;
     blur(soft, 2 * px);
     const Pocket& pocket = pockets()[kBallPlace];
-    const QPointF ballPlace = onCircle(118.0, (pocket.from + pocket.to) / 2 + kWheelTurn);
+    const QPointF ballPlace = polar(118.0, (pocket.from + pocket.to) / 2 + kWheelTurn);
     const qreal ballY = camera().project(ballPlace.x(), ballPlace.y(), 0).y();
     QImage sharpPart = masked(scene, focus(ballY, true));
     QImage softPart = masked(soft, focus(ballY, false));

@@ -32,11 +32,6 @@ constexpr qreal kNumberRadius = 141.0;
 // The light comes from the top left, as in the rest of the game's pictures.
 constexpr qreal kLightAngle = 315.0;
 
-QPointF polar(qreal radius, qreal degrees) {
-    const qreal a = qDegreesToRadians(degrees);
-    return {radius * std::sin(a), -radius * std::cos(a)};
-}
-
 // Degrees clockwise from the top, as the pockets are measured.
 qreal angleOf(QPointF p) {
     const qreal a = qRadiansToDegrees(std::atan2(p.x(), -p.y()));
@@ -550,6 +545,11 @@ qreal noise(qreal x, int seed) {
     const qreal t = x - cell;
     const qreal smooth = t * t * (3.0 - 2.0 * t);
     return lattice(i, seed) + (lattice(i + 1, seed) - lattice(i, seed)) * smooth;
+}
+
+QPointF polar(qreal radius, qreal degrees) {
+    const qreal a = qDegreesToRadians(degrees);
+    return {radius * std::sin(a), -radius * std::cos(a)};
 }
 
 } // namespace art::wheelpaint

@@ -20,6 +20,10 @@ enum class Detail {
     NoTurret // as Full, for a caller that raises the turret in perspective itself
 };
 
+// The point at radius from the wheel's centre, degrees clockwise from the top, as the pockets
+// are measured.
+QPointF polar(qreal radius, qreal degrees);
+
 // The wheel seen from above with its centre at the origin, in the units of the wheel picture.
 void paintWheel(QPainter& painter, Detail detail);
 
