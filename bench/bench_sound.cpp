@@ -4,8 +4,8 @@
 #include "bench/guibench.h"
 
 #include "platform/sounddevices.h"
+#include "settings/settings.h"
 #include "sound/modul.h"
-#include "startup/settings.h"
 
 #include <benchmark/benchmark.h>
 

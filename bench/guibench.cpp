@@ -2,7 +2,7 @@
 
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "platform/flags.h"
 #include "platform/sounddevices.h"
 #include "platform/system.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 
 #include <QFile>
 #include <QFileInfo>

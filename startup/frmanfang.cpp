@@ -4,7 +4,7 @@
 #include "platform/events.h"
 #include "platform/flags.h"
 #include "platform/fonts.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 #include "table/frmroulette.h"
 
 #include <QButtonGroup>

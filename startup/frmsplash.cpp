@@ -5,9 +5,9 @@
 #include "platform/fonts.h"
 #include "platform/random.h"
 #include "platform/system.h"
+#include "settings/settings.h"
 #include "sound/modul.h"
 #include "startup/frmanfang.h"
-#include "startup/settings.h"
 #include "table/frmroulette.h"
 
 #include <QCloseEvent>

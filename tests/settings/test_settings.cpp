@@ -1,6 +1,6 @@
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 #include "tests/support/fakes.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "platform/flags.h"
 #include "platform/sounddevices.h"
 #include "platform/system.h"
+#include "settings/settings.h"
 #include "sound/modul.h"
-#include "startup/settings.h"
 #include "tests/support/fakes.h"
 
 #include <QApplication>

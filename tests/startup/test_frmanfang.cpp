@@ -1,8 +1,8 @@
 #include "dialog/frmmb.h"
 #include "platform/system.h"
+#include "settings/settings.h"
 #include "sound/modul.h"
 #include "startup/frmanfang.h"
-#include "startup/settings.h"
 #include "table/frmroulette.h"
 #include "tests/support/fakes.h"
 

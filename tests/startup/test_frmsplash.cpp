@@ -1,6 +1,6 @@
+#include "settings/settings.h"
 #include "startup/frmanfang.h"
 #include "startup/frmsplash.h"
-#include "startup/settings.h"
 #include "table/frmroulette.h"
 #include "tests/support/fakes.h"
 

@@ -1,7 +1,7 @@
 #include "wheel/frmgo.h"
 
 #include "platform/events.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 #include "tests/support/fakes.h"
 
 #include <QFileInfo>
