@@ -17,7 +17,7 @@ namespace {
 
 void wholeSpinWithAWin(benchmark::State& state) {
     frmRoulette table;
-    table.Money = 1000;
+    table.ChooseGame(0, 1000);
     table.show();
     for (std::int16_t number = 0; number < 37; ++number) {
         table.SelectChip(10);
@@ -40,7 +40,7 @@ void wholeSpinWithAWin(benchmark::State& state) {
     for (auto _ : state) {
         const double cpuBefore = processCpuSeconds();
         clock.start();
-        table.Command3->click();
+        table.controls().spinButton->click();
         const qint64 wallNs = clock.nsecsElapsed();
         const double cpuAfter = processCpuSeconds();
         state.SetIterationTime(wallNs / 1e9);
@@ -48,7 +48,8 @@ void wholeSpinWithAWin(benchmark::State& state) {
         spinWall += wallNs / 1e9;
         payoutCpu += cpuAfter - wheelClosedCpu;
         payoutWall += (wallNs - wheelClosedNs) / 1e9;
-        platform::processEventsUntil([&table] { return !table.Timer2->isEnabled(); });
+        platform::processEventsUntil(
+            [&table] { return !table.controls().blinkTimer->isEnabled(); });
     }
     platform::setModalHook(nullptr);
     state.counters["spin_cpu_per_wall"] = spinCpu / spinWall;

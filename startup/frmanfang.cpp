@@ -173,9 +173,7 @@ void frmAnfang::Load() {
 
 void frmAnfang::Choose(int index) {
     const Choice& choice = kChoices[index];
-    m_table.Text1->setText(QString::fromLatin1(choice.caption));
-    m_table.Money = choice.money;
-    m_table.Spiel = choice.spiel;
+    m_table.ChooseGame(choice.spiel, choice.money);
 }
 
 void frmAnfang::Check1Changed() {

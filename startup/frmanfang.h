@@ -11,7 +11,7 @@
 class frmRoulette;
 
 // The start screen: the choice of 250, 100 or 50 chips (and so of the game type), the standings
-// of earlier games and the sound switch. The choice is written straight into the table window.
+// of earlier games and the sound switch. The choice is handed straight to the table window.
 // Constructing it is loading it: the store is read and the focused "250" choice is selected.
 class frmAnfang : public QDialog {
     Q_OBJECT

@@ -11,7 +11,6 @@
 #include "settings/settings.h"
 #include "sound/modul.h"
 #include "table/fieldareas.h"
-#include "table/spincalc.h"
 #include "wheel/frmgo.h"
 
 #include <QCloseEvent>
@@ -103,14 +102,6 @@ platform::Image* makeImage(QWidget* parent, const QRect& geometry) {
     return image;
 }
 
-int numberIn(const QLineEdit* display) {
-    return display->text().trimmed().toInt();
-}
-
-void showNumber(QLineEdit* display, std::int32_t value) {
-    display->setText(QString::number(value));
-}
-
 } // namespace
 
 frmRoulette::frmRoulette(QWidget* parent)
@@ -125,141 +116,159 @@ frmRoulette::frmRoulette(QWidget* parent)
     connectControls();
 
     platform::random().seedFromClock();
-    Chip = 0;
-    Money = 100;
-    showNumber(Text1, Money);
+    showBalance();
     resetBoard();
     showBoardHint();
-    Command3->setFocus();
+    m_ui.spinButton->setFocus();
 }
 
 void frmRoulette::createControls() {
     const QFont boardFont = platform::comicFont(9.75, true);
+    Controls& ui = m_ui;
 
-    // Created bottom to top: the blank image only carries the chip cursor and must never
+    // Created bottom to top: the cursor area only carries the chip cursor and must never
     // cover the table or the chips; the board and the chip box lie over the top edge of the table
     // picture.
-    ImgBlank = makeImage(this, {0, 136, 681, 257});
-    ImgBlank->setStretch(true);
+    ui.cursorArea = makeImage(this, {0, 136, 681, 257});
+    ui.cursorArea->setStretch(true);
 
-    Picture1 = makeImage(this, {0, 16, 585, 360});
-    for (std::size_t j = 0; j < PicI.size(); ++j)
-        PicI[j] = makeImage(Picture1, table::WideAreas()[j]);
-    for (std::size_t p = 0; p < Pic.size(); ++p)
-        Pic[p] = makeImage(Picture1, table::FieldAreas()[p]);
-    Image15 = makeImage(Picture1, {8, 248, 32, 28});
-    Image14 = makeImage(Picture1, {8, 288, 32, 28});
-    Image13 = makeImage(Picture1, {8, 328, 32, 28});
+    ui.layout = makeImage(this, {0, 16, 585, 360});
+    for (std::size_t j = 0; j < ui.wideAreas.size(); ++j)
+        ui.wideAreas[j] = makeImage(ui.layout, table::WideAreas()[j]);
+    for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p)
+        ui.fieldAreas[p] = makeImage(ui.layout, table::FieldAreas()[p]);
+    ui.oneChipOnTable = makeImage(ui.layout, {8, 248, 32, 28});
+    ui.fiveChipOnTable = makeImage(ui.layout, {8, 288, 32, 28});
+    ui.tenChipOnTable = makeImage(ui.layout, {8, 328, 32, 28});
 
-    Picture2 = new QWidget(this);
-    Picture2->setGeometry(536, 0, 56, 33);
-    Picture2->setAutoFillBackground(true);
-    setColours(Picture2, kDisplayBlue, Qt::white);
-    Image16 = makeImage(Picture2, {10, 6, 32, 28});
+    ui.cornerChipBox = new QWidget(this);
+    ui.cornerChipBox->setGeometry(536, 0, 56, 33);
+    ui.cornerChipBox->setAutoFillBackground(true);
+    setColours(ui.cornerChipBox, kDisplayBlue, Qt::white);
+    ui.cornerChip = makeImage(ui.cornerChipBox, {10, 6, 32, 28});
 
-    Zahlen1 = makeBox(this, table::kBoardStrip, font());
-    Zahlen1->setFrame(false);
-    for (std::size_t i = 0; i < Zahlen.size(); ++i) {
-        Zahlen[i] = makeBox(this, table::BoardBoxes()[i], boardFont);
-        Zahlen[i]->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    ui.boardStrip = makeBox(this, table::kBoardStrip, font());
+    ui.boardStrip->setFrame(false);
+    for (std::size_t i = 0; i < ui.boardBoxes.size(); ++i) {
+        ui.boardBoxes[i] = makeBox(this, table::BoardBoxes()[i], boardFont);
+        ui.boardBoxes[i]->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }
-    Zahlen[21]->hide();
-    Zahlen[22]->hide();
+    ui.boardBoxes[21]->hide();
+    ui.boardBoxes[22]->hide();
 
-    Image7 = makeImage(this, {683, 35, 96, 89});
+    ui.smallWheel = makeImage(this, {683, 35, 96, 89});
 
-    Label1 = makeLabel(this, {736, 152, 53, 23}, QStringLiteral("Ihr Pot"));
-    Text1 = makeDisplay(this, {728, 176, 65, 35}, QStringLiteral("100"));
-    Image2 = makeImage(this, {616, 184, 32, 28});
-    Image3 = makeImage(this, {640, 216, 32, 28});
-    Image1 = makeImage(this, {592, 224, 32, 28});
-    Label2 = makeLabel(this, {605, 256, 54, 23}, QStringLiteral("Einsatz"));
-    Text2 = makeDisplay(this, {600, 280, 65, 35}, QStringLiteral("0"));
-    Label3 = makeLabel(this, {607, 328, 51, 23}, QStringLiteral("Gewinn"));
-    Text3 = makeDisplay(this, {600, 352, 65, 35}, QStringLiteral("0"));
+    ui.balanceLabel = makeLabel(this, {736, 152, 53, 23}, QStringLiteral("Ihr Pot"));
+    ui.balanceDisplay = makeDisplay(this, {728, 176, 65, 35}, QStringLiteral("100"));
+    ui.fiveChip = makeImage(this, {616, 184, 32, 28});
+    ui.tenChip = makeImage(this, {640, 216, 32, 28});
+    ui.oneChip = makeImage(this, {592, 224, 32, 28});
+    ui.stakeLabel = makeLabel(this, {605, 256, 54, 23}, QStringLiteral("Einsatz"));
+    ui.stakeDisplay = makeDisplay(this, {600, 280, 65, 35}, QStringLiteral("0"));
+    ui.winLabel = makeLabel(this, {607, 328, 51, 23}, QStringLiteral("Gewinn"));
+    ui.winDisplay = makeDisplay(this, {600, 352, 65, 35}, QStringLiteral("0"));
 
-    Image12 = makeImage(this, {648, 96, 32, 32});
-    Image11 = makeImage(this, {648, 128, 32, 32});
-    Image10 = makeImage(this, {648, 160, 32, 32});
-    Image9 = makeImage(this, {648, 192, 32, 32});
-    Image6 = makeImage(this, {648, 224, 32, 28});
-    Image5 = makeImage(this, {648, 256, 32, 28});
-    Image4 = makeImage(this, {648, 288, 32, 28});
-    for (platform::Image* hidden : {Image4, Image5, Image6, Image9, Image10, Image11, Image12})
-        hidden->hide();
-    for (std::size_t k = 0; k < H.size(); ++k) {
-        H[k] = makeImage(this, {800, 0, 32, 28});
-        H_N[k] = makeImage(this, {800, 0, 32, 28});
-        H[k]->hide();
-        H_N[k]->hide();
+    // The pictures of the other stakes lie hidden in a column beside the table, created from the
+    // top: the chips of 9, 8, 7, 6, 4, 3 and 2.
+    struct HiddenStakeChip {
+        int stake;
+        QRect geometry;
+    };
+    static constexpr std::array<HiddenStakeChip, 7> kHiddenStakeChips{{
+        {9, {648, 96, 32, 32}},
+        {8, {648, 128, 32, 32}},
+        {7, {648, 160, 32, 32}},
+        {6, {648, 192, 32, 32}},
+        {4, {648, 224, 32, 28}},
+        {3, {648, 256, 32, 28}},
+        {2, {648, 288, 32, 28}},
+    }};
+    for (const HiddenStakeChip& hidden : kHiddenStakeChips) {
+        platform::Image* image = makeImage(this, hidden.geometry);
+        image->hide();
+        ui.stakeChips[static_cast<std::size_t>(hidden.stake - 1)] = image;
     }
-    m_stakeImages = {Image1, Image4,  Image5,  Image6,  Image2,
-                     Image9, Image10, Image11, Image12, Image3};
-    m_chipChoices = {{{1, Image1, Image15}, {5, Image2, Image14}, {10, Image3, Image13}}};
+    ui.stakeChips[0] = ui.oneChip;
+    ui.stakeChips[4] = ui.fiveChip;
+    ui.stakeChips[9] = ui.tenChip;
+    for (std::size_t k = 0; k < ui.highlightedChips.size(); ++k) {
+        ui.highlightedChips[k] = makeImage(this, {800, 0, 32, 28});
+        ui.normalChips[k] = makeImage(this, {800, 0, 32, 28});
+        ui.highlightedChips[k]->hide();
+        ui.normalChips[k]->hide();
+    }
+    m_chipChoices = {{{1, ui.oneChip, ui.oneChipOnTable},
+                      {5, ui.fiveChip, ui.fiveChipOnTable},
+                      {10, ui.tenChip, ui.tenChipOnTable}}};
 
-    Command1 = makeButton(this, {32, 480, 153, 33}, QStringLiteral("Alles löschen"), kDisplayBlue);
-    Command2 =
+    ui.clearAllButton =
+        makeButton(this, {32, 480, 153, 33}, QStringLiteral("Alles löschen"), kDisplayBlue);
+    ui.removeLastButton =
         makeButton(this, {224, 480, 185, 33}, QStringLiteral("Letztes Feld löschen"), kDisplayBlue);
-    Command3 = makeButton(this, {448, 480, 153, 33}, QStringLiteral("Spielen"), kPlayBlue);
-    Command4 = makeButton(this, {672, 480, 105, 33}, QStringLiteral("Beenden"), kDisplayBlue);
-    setTabOrder(Command3, Command4);
-    setTabOrder(Command4, Command1);
-    setTabOrder(Command1, Command2);
+    ui.spinButton = makeButton(this, {448, 480, 153, 33}, QStringLiteral("Spielen"), kPlayBlue);
+    ui.endButton = makeButton(this, {672, 480, 105, 33}, QStringLiteral("Beenden"), kDisplayBlue);
+    setTabOrder(ui.spinButton, ui.endButton);
+    setTabOrder(ui.endButton, ui.clearAllButton);
+    setTabOrder(ui.clearAllButton, ui.removeLastButton);
 
-    Timer1 = new platform::PreciseTimer(this);
-    Timer2 = new platform::PreciseTimer(this);
-    Timer3 = new platform::PreciseTimer(this);
-    Timer3->setInterval(50);
+    ui.countUpTimer = new platform::PreciseTimer(this);
+    ui.blinkTimer = new platform::PreciseTimer(this);
+    ui.startScreenTimer = new platform::PreciseTimer(this);
+    ui.startScreenTimer->setInterval(50);
 }
 
 void frmRoulette::connectControls() {
     using platform::Image;
+    const Controls& ui = m_ui;
     for (const ChipChoice& choice : m_chipChoices) {
         for (Image* image : {choice.control, choice.copyOnTable})
             connect(image, &Image::clicked, this, [this, v = choice.value] { SelectChip(v); });
     }
-    connect(Image16, &Image::clicked, this, [this] { SelectChip(1); });
-    for (std::size_t p = 0; p < Pic.size(); ++p) {
-        connect(Pic[p], &Image::clicked, this,
+    connect(ui.cornerChip, &Image::clicked, this, [this] { SelectChip(1); });
+    for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p) {
+        connect(ui.fieldAreas[p], &Image::clicked, this,
                 [this, p] { PlaceChip(static_cast<std::int16_t>(p)); });
     }
-    for (std::size_t j = 0; j < PicI.size(); ++j) {
-        connect(PicI[j], &Image::clicked, this, [this, j] {
+    for (std::size_t j = 0; j < ui.wideAreas.size(); ++j) {
+        connect(ui.wideAreas[j], &Image::clicked, this, [this, j] {
             PlaceChip(static_cast<std::int16_t>(table::kWideAreaFirstField + j));
         });
     }
-    connect(Command1, &QPushButton::clicked, this, &frmRoulette::ClearAllBets);
-    connect(Command2, &QPushButton::clicked, this, &frmRoulette::RemoveLastBet);
-    connect(Command3, &QPushButton::clicked, this, &frmRoulette::Spin);
-    connect(Image7, &Image::clicked, this, &frmRoulette::Spin);
-    connect(Command4, &QPushButton::clicked, this, &frmRoulette::EndGame);
-    connect(Timer1, &platform::PreciseTimer::timeout, this, &frmRoulette::CountUpTick);
-    connect(Timer2, &platform::PreciseTimer::timeout, this, &frmRoulette::BlinkTick);
-    connect(Timer3, &platform::PreciseTimer::timeout, this, &frmRoulette::StartScreenTick);
+    connect(ui.clearAllButton, &QPushButton::clicked, this, &frmRoulette::ClearAllBets);
+    connect(ui.removeLastButton, &QPushButton::clicked, this, &frmRoulette::RemoveLastBet);
+    connect(ui.spinButton, &QPushButton::clicked, this, &frmRoulette::Spin);
+    connect(ui.smallWheel, &Image::clicked, this, &frmRoulette::Spin);
+    connect(ui.endButton, &QPushButton::clicked, this, &frmRoulette::EndGame);
+    connect(ui.countUpTimer, &platform::PreciseTimer::timeout, this, &frmRoulette::CountUpTick);
+    connect(ui.blinkTimer, &platform::PreciseTimer::timeout, this, &frmRoulette::BlinkTick);
+    connect(ui.startScreenTimer, &platform::PreciseTimer::timeout, this,
+            &frmRoulette::StartScreenTick);
 }
 
-// The design's pictures, drawn for the screen the window is on; H_N takes the chips of the
-// stakes 1 to 10 from the chip controls. Fields showing chips are redrawn too, since they hold
-// copies of the old pictures.
+// The design's pictures, drawn for the screen the window is on; the plain picture table takes
+// the chips of the stakes 1 to 10 from the chip controls. Fields showing chips are redrawn too,
+// since they hold copies of the old pictures.
 void frmRoulette::loadPictures() {
+    const Controls& ui = m_ui;
     const qreal dpr = devicePixelRatioF();
     m_felt = art::felt(dpr);
-    Picture1->setPicture(art::tableLayout(dpr));
-    Image7->setPicture(art::smallWheel(dpr));
+    ui.layout->setPicture(art::tableLayout(dpr));
+    ui.smallWheel->setPicture(art::smallWheel(dpr));
     for (const ChipChoice& choice : m_chipChoices) {
         choice.control->setPicture(art::chip(choice.value, dpr));
         choice.copyOnTable->setPicture(choice.control->picture());
     }
-    Image16->setPicture(Image1->picture());
+    ui.cornerChip->setPicture(ui.oneChip->picture());
     for (int value : {2, 3, 4, 6, 7, 8, 9})
-        m_stakeImages[static_cast<std::size_t>(value - 1)]->setPicture(art::chip(value, dpr));
-    for (std::size_t k = 0; k < H.size(); ++k) {
-        H[k]->setPicture(art::highlightedChip(static_cast<int>(k) + 1, dpr));
-        H_N[k]->setPicture(m_stakeImages[k]->picture());
+        ui.stakeChips[static_cast<std::size_t>(value - 1)]->setPicture(art::chip(value, dpr));
+    for (std::size_t k = 0; k < ui.highlightedChips.size(); ++k) {
+        ui.highlightedChips[k]->setPicture(art::highlightedChip(static_cast<int>(k) + 1, dpr));
+        ui.normalChips[k]->setPicture(ui.stakeChips[k]->picture());
     }
-    for (std::size_t p = 0; p < Pic.size(); ++p) {
-        if (Stake[p] > 0)
-            Pic[p]->setPicture(stakePicture(Stake[p]));
+    for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p) {
+        const std::int16_t stake = m_game.stakeOn(static_cast<int>(p));
+        if (stake > 0)
+            ui.fieldAreas[p]->setPicture(stakePicture(stake));
     }
 }
 
@@ -283,7 +292,7 @@ void frmRoulette::showEvent(QShowEvent* event) {
         });
     }
     // Counted from the first showing, so the start screen opens over a visible table.
-    Timer3->setEnabled(true);
+    m_ui.startScreenTimer->setEnabled(true);
 }
 
 void frmRoulette::closeEvent(QCloseEvent* event) {
@@ -292,9 +301,14 @@ void frmRoulette::closeEvent(QCloseEvent* event) {
 }
 
 void frmRoulette::StartScreenTick() {
-    Timer3->setEnabled(false);
+    m_ui.startScreenTimer->setEnabled(false);
     if (OpenStartScreen)
         OpenStartScreen();
+}
+
+void frmRoulette::ChooseGame(std::int16_t gameType, std::int32_t stock) {
+    m_game.choose(gameType, stock);
+    showBalance();
 }
 
 int frmRoulette::MB(const QString& strText, const QString& strTitel, std::int16_t Frage) {
@@ -326,238 +340,207 @@ const frmRoulette::ChipChoice* frmRoulette::chipChoice(std::int16_t value) const
 }
 
 const QPixmap& frmRoulette::stakePicture(std::int16_t stake) const {
-    return m_stakeImages[static_cast<std::size_t>(stake - 1)]->picture();
+    return m_ui.stakeChips[static_cast<std::size_t>(stake - 1)]->picture();
 }
 
-std::int32_t frmRoulette::totalStake() const {
-    return numberIn(Text2);
+void frmRoulette::showBalance() {
+    m_ui.balanceDisplay->setText(QString::number(m_game.balance()));
 }
 
-std::int32_t frmRoulette::pendingWin() const {
-    return numberIn(Text3);
+void frmRoulette::showStake() {
+    m_ui.stakeDisplay->setText(QString::number(m_game.totalStake()));
+}
+
+void frmRoulette::showWin() {
+    m_ui.winDisplay->setText(QString::number(m_game.pendingWin()));
 }
 
 void frmRoulette::SelectChip(std::int16_t v) {
     const ChipChoice* choice = chipChoice(v);
     if (!choice)
         return;
-    if (Money < v) {
+    if (m_game.takeChip(v) == game::ChipTaken::NotCovered) {
         MB(QStringLiteral("Soviel ist nicht mehr zur Verfügung!"), kSorry, platform::False);
         return;
     }
+    const Controls& ui = m_ui;
     Modul::Sound(kClick, 1);
     const QPixmap& picture = choice->control->picture();
     const QCursor cursor(picture);
     for (QWidget* control : std::initializer_list<QWidget*>{
-             Image1, Image2, Image3, Picture1, Picture2, ImgBlank, Label2, Label3, Text2, Text3,
-             choice->copyOnTable, Image16})
+             ui.oneChip, ui.fiveChip, ui.tenChip, ui.layout, ui.cornerChipBox, ui.cursorArea,
+             ui.stakeLabel, ui.winLabel, ui.stakeDisplay, ui.winDisplay, choice->copyOnTable,
+             ui.cornerChip})
         control->setCursor(cursor);
     SetBoardCursor(picture);
-    Chip = v;
     Modul::Sound(kClick, 0);
 }
 
 void frmRoulette::DropChip() {
-    Chip = 0;
+    const Controls& ui = m_ui;
+    m_game.dropChip();
     Modul::Sound(kClick, 0);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Image1, Image2, Image3, Picture1, Picture2, ImgBlank,
-                                         Label2, Label3, Image13, Image14, Image15, Image16})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui.oneChip, ui.fiveChip, ui.tenChip, ui.layout, ui.cornerChipBox, ui.cursorArea,
+             ui.stakeLabel, ui.winLabel, ui.tenChipOnTable, ui.fiveChipOnTable, ui.oneChipOnTable,
+             ui.cornerChip})
         control->unsetCursor();
-    Text2->setCursor(Qt::ArrowCursor);
-    Text3->setCursor(Qt::ArrowCursor);
+    ui.stakeDisplay->setCursor(Qt::ArrowCursor);
+    ui.winDisplay->setCursor(Qt::ArrowCursor);
     SetBoardCursor(QPixmap());
 }
 
-// A full log makes room by forgetting its oldest entry: the placement still counts, and only
-// "Letztes Feld löschen" can no longer reach back that far.
-void frmRoulette::logPlacement(std::int16_t p) {
-    if (PlaceCount > 0 && PlaceOrder[static_cast<std::size_t>(PlaceCount - 1)] == p)
-        return;
-    if (PlaceCount == rules::kFieldCount) {
-        std::shift_left(PlaceOrder.begin(), PlaceOrder.end(), 1);
-        --PlaceCount;
-    }
-    PlaceOrder[static_cast<std::size_t>(PlaceCount)] = p;
-    ++PlaceCount;
-}
-
 void frmRoulette::PlaceChip(std::int16_t p) {
-    auto& stake = Stake[static_cast<std::size_t>(p)];
-    if (stake == rules::kMaxStake) {
+    const game::Placement placement = m_game.placeChip(p);
+    if (placement.outcome == game::Placement::Outcome::FieldFull) {
         MB(QStringLiteral("Da ist bereits der Maximalbetrag gesetzt!"), kSorry, platform::False);
         return;
     }
     Modul::Sound(kClick, 1);
-    logPlacement(p);
-    Money -= Chip;
-    showNumber(Text2, totalStake() + Chip);
-    showNumber(Text1, Money);
-    if (Chip == 0)
+    showStake();
+    showBalance();
+    if (placement.outcome == game::Placement::Outcome::NoChipInHand)
         MB(QStringLiteral("Vorher bitte einen Betrag wählen!"), QStringLiteral("Achtung"),
            platform::False);
-    const int sum = stake + Chip;
-    if (sum > rules::kMaxStake) {
-        const int excess = sum - rules::kMaxStake;
-        Money += excess;
-        showNumber(Text2, totalStake() - excess);
-        showNumber(Text1, Money);
-        stake = rules::kMaxStake;
-    } else {
-        stake = static_cast<std::int16_t>(sum);
-    }
-    if (stake >= 1)
-        Pic[static_cast<std::size_t>(p)]->setPicture(stakePicture(stake));
+    if (placement.stake >= 1)
+        m_ui.fieldAreas[static_cast<std::size_t>(p)]->setPicture(stakePicture(placement.stake));
     DropChip();
 }
 
 void frmRoulette::ClearAllBets() {
-    Stake.fill(0);
-    PlaceOrder.fill(0);
-    for (platform::Image* area : Pic)
+    m_game.clearAll();
+    for (platform::Image* area : m_ui.fieldAreas)
         area->clearPicture();
-    PlaceCount = 0;
     DropChip();
-    Money = totalStake() + Money;
-    showNumber(Text1, Money);
-    Text2->setText(QStringLiteral("0"));
+    showBalance();
+    showStake();
 }
 
 void frmRoulette::RemoveLastBet() {
-    if (PlaceCount == 0)
+    const std::optional<game::Removal> removal = m_game.removeLast();
+    if (!removal)
         return;
-    --PlaceCount;
-    const auto field = static_cast<std::size_t>(PlaceOrder[static_cast<std::size_t>(PlaceCount)]);
     DropChip();
-    Pic[field]->clearPicture();
-    Money += Stake[field];
-    showNumber(Text1, Money);
-    showNumber(Text2, totalStake() - Stake[field]);
-    Stake[field] = 0;
+    m_ui.fieldAreas[static_cast<std::size_t>(removal->field)]->clearPicture();
+    showBalance();
+    showStake();
 }
 
 void frmRoulette::resetBoard() {
-    for (QLineEdit* box : Zahlen) {
+    for (QLineEdit* box : m_ui.boardBoxes) {
         box->clear();
         box->setCursor(Qt::ArrowCursor);
         setColours(box, kBoardYellow, Qt::black);
     }
-    setColours(Zahlen1, kBoardYellow, Qt::black);
-    Zahlen1->setAutoFillBackground(true);
+    setColours(m_ui.boardStrip, kBoardYellow, Qt::black);
+    m_ui.boardStrip->setAutoFillBackground(true);
 }
 
 void frmRoulette::showBoardHint() {
-    Zahlen[0]->setText(kBoardHint);
-    Zahlen[0]->raise();
-    Zahlen[22]->raise();
+    m_ui.boardBoxes[0]->setText(kBoardHint);
+    m_ui.boardBoxes[0]->raise();
+    m_ui.boardBoxes[22]->raise();
 }
 
-void frmRoulette::AddToBoard(QString& text) {
-    const double value = text.trimmed().toDouble();
-    QColor colour = Qt::black;
-    if (rules::IsRed(static_cast<std::int16_t>(qRound(value))))
-        colour = kBoardRed;
-    if (value == 0.0)
-        colour = kBoardGreen;
-    if (!BoardStarted) {
-        BoardStarted = true;
-        Zahlen[0]->clear();
-        Zahlen[0]->lower();
-    } else {
-        for (std::size_t i = table::kBoardEntries; i >= 1; --i) {
-            Zahlen[i]->setText(Zahlen[i - 1]->text());
-            Zahlen[i]->setPalette(Zahlen[i - 1]->palette());
-        }
+// The board draws the game's last numbers, newest in box 1, each in the colour of its pocket.
+void frmRoulette::AddToBoard(std::int16_t number) {
+    const bool first = m_game.board().empty();
+    m_game.addToBoard(number);
+    if (first) {
+        m_ui.boardBoxes[0]->clear();
+        m_ui.boardBoxes[0]->lower();
     }
-    setColours(Zahlen[1], kBoardYellow, colour);
-    if (text.size() == 1)
-        text.prepend(QLatin1Char(' '));
-    Zahlen[1]->setText(text);
+    const std::span<const std::int16_t> numbers = m_game.board();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int16_t n = numbers[i];
+        const QColor colour = n == 0 ? kBoardGreen : rules::IsRed(n) ? kBoardRed : Qt::black;
+        QLineEdit* box = m_ui.boardBoxes[i + 1];
+        setColours(box, kBoardYellow, colour);
+        box->setText(QStringLiteral(" ") + QString::number(n));
+    }
 }
 
 void frmRoulette::SetBoardCursor(const QPixmap& picture) {
     const QCursor cursor = picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture);
-    for (QLineEdit* box : Zahlen)
+    for (QLineEdit* box : m_ui.boardBoxes)
         box->setCursor(cursor);
-    Zahlen1->setCursor(cursor);
+    m_ui.boardStrip->setCursor(cursor);
 }
 
 bool frmRoulette::SettleBets() {
-    WinCount = 0;
-    const rules::Settlement settlement = rules::Settle(Stake, Zahl);
-    for (std::int16_t field : settlement.winningFields)
-        WinFields[static_cast<std::size_t>(WinCount++)] = field;
-    showNumber(Text3, pendingWin() + settlement.credit);
-    if (pendingWin() <= 0)
+    const Controls& ui = m_ui;
+    const bool won = m_game.settle(spinNumber);
+    showWin();
+    if (!won)
         return false;
     Modul::Sound(kWinSound, 1);
     setEnabled(false);
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    PayoutDone = false;
-    Command4->setEnabled(false);
-    Timer1->setInterval(5900);
-    Timer1->setEnabled(true);
-    Timer2->setInterval(1);
-    Timer2->setEnabled(true);
+    ui.clearAllButton->setEnabled(false);
+    ui.removeLastButton->setEnabled(false);
+    ui.spinButton->setEnabled(false);
+    m_payoutDone = false;
+    ui.endButton->setEnabled(false);
+    ui.countUpTimer->setInterval(5900);
+    ui.countUpTimer->setEnabled(true);
+    ui.blinkTimer->setInterval(1);
+    ui.blinkTimer->setEnabled(true);
     return true;
 }
 
 void frmRoulette::HighlightField(std::int16_t field) {
-    const std::int16_t stake = Stake[static_cast<std::size_t>(field)];
+    const std::int16_t stake = m_game.stakeOn(field);
     if (stake >= 1 && stake <= rules::kMaxStake)
-        Pic[static_cast<std::size_t>(field)]->setPicture(
-            H[static_cast<std::size_t>(stake - 1)]->picture());
+        m_ui.fieldAreas[static_cast<std::size_t>(field)]->setPicture(
+            m_ui.highlightedChips[static_cast<std::size_t>(stake - 1)]->picture());
 }
 
 void frmRoulette::RestoreField(std::int16_t field) {
-    const std::int16_t stake = Stake[static_cast<std::size_t>(field)];
+    const std::int16_t stake = m_game.stakeOn(field);
     if (stake >= 1 && stake <= rules::kMaxStake)
-        Pic[static_cast<std::size_t>(field)]->setPicture(
-            H_N[static_cast<std::size_t>(stake - 1)]->picture());
+        m_ui.fieldAreas[static_cast<std::size_t>(field)]->setPicture(
+            m_ui.normalChips[static_cast<std::size_t>(stake - 1)]->picture());
 }
 
 void frmRoulette::CountUpTick() {
+    const Controls& ui = m_ui;
     Modul::Sound(kClick, 0);
-    std::int32_t pending = pendingWin();
-    if (pending > 0) {
-        --pending;
-        showNumber(Text3, pending);
-        ++Money;
-        showNumber(Text1, Money);
-        Timer1->setInterval(table::CountUpInterval(pending));
-        Timer1->setEnabled(true);
+    if (m_game.countUpStep()) {
+        showWin();
+        showBalance();
+        ui.countUpTimer->setInterval(game::CountUpInterval(m_game.pendingWin()));
+        ui.countUpTimer->setEnabled(true);
         Modul::Sound(kClick, 1);
         return;
     }
-    for (QPushButton* button : {Command1, Command2, Command3, Command4})
+    for (QPushButton* button :
+         {ui.clearAllButton, ui.removeLastButton, ui.spinButton, ui.endButton})
         button->setEnabled(true);
-    PayoutDone = true;
-    Timer1->setEnabled(false);
+    m_payoutDone = true;
+    ui.countUpTimer->setEnabled(false);
     Modul::Sound(kWinSound, 0);
 }
 
 void frmRoulette::BlinkTick() {
-    Timer2->setInterval(250);
-    Timer2->setEnabled(true);
-    const std::span<const std::int16_t> fields = winningFields();
-    if (!BlinkOn) {
+    const Controls& ui = m_ui;
+    ui.blinkTimer->setInterval(250);
+    ui.blinkTimer->setEnabled(true);
+    const std::span<const std::int16_t> fields = m_game.winningFields();
+    if (!m_blinkOn) {
         for (std::int16_t field : fields)
             HighlightField(field);
-        BlinkOn = true;
+        m_blinkOn = true;
     } else {
-        BlinkOn = false;
+        m_blinkOn = false;
         for (std::int16_t field : fields)
             RestoreField(field);
     }
     // The window itself is still disabled when the count-up ends, so ask about the button's
     // own switch.
-    if (Command3->isEnabledTo(this)) {
-        BlinkOn = false;
+    if (ui.spinButton->isEnabledTo(this)) {
+        m_blinkOn = false;
         for (std::int16_t field : fields)
             RestoreField(field);
-        Timer2->setEnabled(false);
+        ui.blinkTimer->setEnabled(false);
     }
 }
 
@@ -568,39 +551,38 @@ void frmRoulette::Spin() {
     m_spinRunning = true;
     const auto done = qScopeGuard([this] { m_spinRunning = false; });
 
-    Played = true;
+    const bool staked = m_game.startSpin();
     DropChip();
-    if (totalStake() == 0) {
+    if (!staked) {
         MB(QStringLiteral("Bitte erst einmal etwas setzen!"), kSorry, platform::False);
         return;
     }
-    Zahl = table::StartPosition(platform::random().next());
+    spinNumber = game::StartPosition(platform::random().next());
     if (!m_go)
-        m_go = new frmGo(Zahl, this);
+        m_go = new frmGo(spinNumber, this);
     platform::execModal(*m_go);
 
     if (SettleBets())
-        platform::processEventsUntil([this] { return PayoutDone; });
+        platform::processEventsUntil([this] { return m_payoutDone; });
     Modul::Pause(12);
-    Money -= totalStake();
-    QString entry = QStringLiteral(" ") + QString::number(Zahl);
-    AddToBoard(entry);
-    if (pendingWin() + Money < 0)
+    const bool payable = m_game.renewBets();
+    AddToBoard(spinNumber);
+    if (!payable)
         takeBackUnpayableBets();
-    if (totalStake() == 0 && Money == 0) {
+    if (m_game.nothingLeft()) {
         EndGame();
         return;
     }
-    showNumber(Text1, Money);
+    showBalance();
     setEnabled(true);
 }
 
 // The bets go back without a message and the game goes on with the balance from before the
 // renewal. The table stays disabled while it waits, so no second spin can start inside this one.
 void frmRoulette::takeBackUnpayableBets() {
-    Money += totalStake();
-    Text2->setText(QStringLiteral("0"));
-    if (!PayoutDone) {
+    m_game.takeBackUnpayableBets();
+    showStake();
+    if (!m_payoutDone) {
         const bool wasEnabled = isEnabled();
         setEnabled(false);
         const QDeadlineTimer deadline(kRenewalWaitMs, Qt::PreciseTimer);
@@ -608,30 +590,29 @@ void frmRoulette::takeBackUnpayableBets() {
         QTimer wake;
         wake.setTimerType(Qt::PreciseTimer);
         wake.start(kRenewalWaitMs);
-        platform::processEventsUntil([&] { return PayoutDone || deadline.hasExpired(); });
+        platform::processEventsUntil([&] { return m_payoutDone || deadline.hasExpired(); });
         setEnabled(wasEnabled);
     }
     ClearAllBets();
 }
 
 void frmRoulette::EndGame() {
-    showNumber(Text1, numberIn(Text2) + numberIn(Text1));
-    if (!Played) {
+    const game::Standing standing = m_game.standing();
+    m_ui.balanceDisplay->setText(QString::number(standing.finalBalance));
+    if (!m_game.played()) {
         MB(QStringLiteral("Vielleicht das nächste Mal..."), QStringLiteral("Schade"),
            platform::False);
         close();
         return;
     }
-    const table::GameType type = table::GameTypeOf(Spiel);
-    const int result = numberIn(Text1) - type.startingStock;
     const QString title = QStringLiteral("Endstand");
-    if (result < 0)
-        MB(QStringLiteral("Sie haben leider %1 Jetons verspielt!").arg(-result), title,
+    if (standing.net < 0)
+        MB(QStringLiteral("Sie haben leider %1 Jetons verspielt!").arg(-standing.net), title,
            platform::False);
     else
-        MB(QStringLiteral("Sie haben %1 Jetons in diesem Spiel gut gemacht!").arg(result), title,
-           platform::False);
-    WriteSetting(type.key, QString::number(result));
+        MB(QStringLiteral("Sie haben %1 Jetons in diesem Spiel gut gemacht!").arg(standing.net),
+           title, platform::False);
+    WriteSetting(QString::number(standing.key), QString::number(standing.net));
     FinishGame();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/game.h"
 #include "platform/controls.h"
 #include "platform/precisetimer.h"
-#include "rules/rules.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,27 +12,76 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <span>
 
 class frmGo;
 class frmMB;
 
-// The table window: the roulette table seen from above, and the state of the one game that a
-// run of the program plays.
+// The table window: the roulette table seen from above. It shows the one game that a run of
+// the program plays (game::Game), turns clicks and timer ticks into the game's operations, and
+// plays the sounds, shows the messages and draws the pictures that their results call for.
 class frmRoulette : public QWidget {
     Q_OBJECT
 public:
     explicit frmRoulette(QWidget* parent = nullptr);
 
-    // Written by the start screen and the wheel window.
-    std::int16_t Spiel = 0;
-    // Wider than the other counters: a long run of wins must never wrap the balance round.
-    std::int32_t Money = 100;
-    std::int16_t Zahl = 0;
+    // The controls, for tests that click them and look at what they show.
+    struct Controls {
+        // The three displays and their captions: balance ("Ihr Pot"), total stake ("Einsatz")
+        // and the win still to be counted into the balance ("Gewinn").
+        QLineEdit* balanceDisplay = nullptr;
+        QLineEdit* stakeDisplay = nullptr;
+        QLineEdit* winDisplay = nullptr;
+        QLabel* balanceLabel = nullptr;
+        QLabel* stakeLabel = nullptr;
+        QLabel* winLabel = nullptr;
+        QPushButton* clearAllButton = nullptr;   // "Alles löschen"
+        QPushButton* removeLastButton = nullptr; // "Letztes Feld löschen"
+        QPushButton* spinButton = nullptr;       // "Spielen"
+        QPushButton* endButton = nullptr;        // "Beenden"
+        // The number board: box 0 carries the hint, boxes 1 … 20 the numbers, newest first.
+        QLineEdit* boardStrip = nullptr;
+        std::array<QLineEdit*, 23> boardBoxes{};
+        // The betting layout with a click area per field, and the wider areas over the dozens
+        // and the even chances.
+        platform::Image* layout = nullptr;
+        std::array<platform::Image*, rules::kFieldCount> fieldAreas{};
+        std::array<platform::Image*, 9> wideAreas{};
+        // Only carries the chip cursor over the felt.
+        platform::Image* cursorArea = nullptr;
+        // The chips the player picks up: beside the table, on its left edge, and the 1-chip in
+        // the box at the corner of the board.
+        platform::Image* oneChip = nullptr;
+        platform::Image* fiveChip = nullptr;
+        platform::Image* tenChip = nullptr;
+        platform::Image* oneChipOnTable = nullptr;
+        platform::Image* fiveChipOnTable = nullptr;
+        platform::Image* tenChipOnTable = nullptr;
+        QWidget* cornerChipBox = nullptr;
+        platform::Image* cornerChip = nullptr;
+        platform::Image* smallWheel = nullptr; // a click spins, as "Spielen" does
+        // Element k holds the chip for a stake of k + 1: the chips above for 1, 5 and 10, hidden
+        // controls for the others.
+        std::array<platform::Image*, 10> stakeChips{};
+        // Hidden picture tables in the same order, plain and lit up, for the blinking of
+        // winning fields.
+        std::array<platform::Image*, 10> normalChips{};
+        std::array<platform::Image*, 10> highlightedChips{};
+        platform::PreciseTimer* countUpTimer = nullptr;
+        platform::PreciseTimer* blinkTimer = nullptr;
+        platform::PreciseTimer* startScreenTimer = nullptr;
+    };
+    const Controls& controls() const { return m_ui; }
+    const game::Game& game() const { return m_game; }
+
+    // The wheel window takes the ball's start position from here and leaves the number of the
+    // spin in it.
+    std::int16_t spinNumber = 0;
 
     // Opens the start screen modally. The program start wires it, because the start screen is
     // built on top of the table and the table must not know it.
     std::function<void()> OpenStartScreen;
+    // The start screen's choice of game type and starting stock.
+    void ChooseGame(std::int16_t gameType, std::int32_t stock);
 
     // Every message and the one question of the game: 6 for Ja, 7 otherwise, 0 on failure.
     int MB(const QString& strText, const QString& strTitel, std::int16_t Frage);
@@ -43,7 +92,7 @@ public:
     void PlaceChip(std::int16_t p);
     void ClearAllBets();
     void RemoveLastBet();
-    void AddToBoard(QString& text);
+    void AddToBoard(std::int16_t number);
     // A null picture puts the arrow back.
     void SetBoardCursor(const QPixmap& picture);
     bool SettleBets();
@@ -56,58 +105,9 @@ public:
     void EndGame();
     void FinishGame();
 
-    // The game state, for reading.
-    std::int16_t chipInHand() const { return Chip; }
-    const rules::Stakes& stakes() const { return Stake; }
-    std::span<const std::int16_t> placementLog() const {
-        return {PlaceOrder.data(), static_cast<std::size_t>(PlaceCount)};
-    }
-    std::span<const std::int16_t> winningFields() const {
-        return {WinFields.data(), static_cast<std::size_t>(WinCount)};
-    }
-    bool played() const { return Played; }
-    bool payoutDone() const { return PayoutDone; }
-    bool blinkOn() const { return BlinkOn; }
+    bool payoutDone() const { return m_payoutDone; }
+    bool blinkOn() const { return m_blinkOn; }
     frmMB* messageDialog() const { return m_mb; }
-
-    // The controls.
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QLineEdit* Zahlen1 = nullptr;
-    std::array<QLineEdit*, 23> Zahlen{};
-    QWidget* Picture2 = nullptr;
-    platform::Image* Picture1 = nullptr;
-    platform::Image* ImgBlank = nullptr;
-    platform::Image* Image1 = nullptr;
-    platform::Image* Image2 = nullptr;
-    platform::Image* Image3 = nullptr;
-    platform::Image* Image4 = nullptr;
-    platform::Image* Image5 = nullptr;
-    platform::Image* Image6 = nullptr;
-    platform::Image* Image7 = nullptr;
-    platform::Image* Image9 = nullptr;
-    platform::Image* Image10 = nullptr;
-    platform::Image* Image11 = nullptr;
-    platform::Image* Image12 = nullptr;
-    platform::Image* Image13 = nullptr;
-    platform::Image* Image14 = nullptr;
-    platform::Image* Image15 = nullptr;
-    platform::Image* Image16 = nullptr;
-    std::array<platform::Image*, rules::kFieldCount> Pic{};
-    std::array<platform::Image*, 9> PicI{};
-    std::array<platform::Image*, 10> H{};
-    std::array<platform::Image*, 10> H_N{};
-    platform::PreciseTimer* Timer1 = nullptr;
-    platform::PreciseTimer* Timer2 = nullptr;
-    platform::PreciseTimer* Timer3 = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -120,7 +120,9 @@ private:
     void loadPictures();
     void resetBoard();
     void showBoardHint();
-    void logPlacement(std::int16_t p);
+    void showBalance();
+    void showStake();
+    void showWin();
     void takeBackUnpayableBets();
     const QPixmap& stakePicture(std::int16_t stake) const;
     // A chip value the player can pick, its control beside the table and its copy on it.
@@ -130,22 +132,12 @@ private:
         platform::Image* copyOnTable;
     };
     const ChipChoice* chipChoice(std::int16_t value) const;
-    std::int32_t totalStake() const;
-    std::int32_t pendingWin() const;
 
-    std::int16_t Chip = 0;
-    rules::Stakes Stake{};
-    std::array<std::int16_t, rules::kFieldCount> PlaceOrder{};
-    std::int16_t PlaceCount = 0;
-    std::array<std::int16_t, rules::kFieldCount> WinFields{};
-    std::int16_t WinCount = 0;
-    bool Played = false;
-    bool PayoutDone = false;
-    bool BlinkOn = false;
-    bool BoardStarted = false;
-
-    std::array<platform::Image*, 10> m_stakeImages{};
+    game::Game m_game;
+    Controls m_ui;
     std::array<ChipChoice, 3> m_chipChoices{};
+    bool m_payoutDone = false;
+    bool m_blinkOn = false;
     frmMB* m_mb = nullptr;
     frmGo* m_go = nullptr;
     QPixmap m_felt;

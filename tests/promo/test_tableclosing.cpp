@@ -55,12 +55,12 @@ void TableClosingTest::everyOrdinaryClosingStartsTheAdvertisementProgram() {
     case Closing::CloseBoxAfterASpin:
         f.place(5, 17);
         f.wheelNumbers = {0};
-        f.window.Command3->click();
-        QVERIFY(f.window.played());
+        f.window.controls().spinButton->click();
+        QVERIFY(f.window.game().played());
         f.window.close();
         break;
     case Closing::BeendenBeforeSpielen:
-        f.window.Command4->click();
+        f.window.controls().endButton->click();
         break;
     }
 
@@ -85,8 +85,8 @@ void TableClosingTest::endingAPlayedGamePromotesNothing() {
         putProgramBesideTheGame(f);
     show(f);
 
-    f.window.Command3->click(); // "Spielen" on an empty table still counts as played
-    f.window.Command4->click();
+    f.window.controls().spinButton->click(); // "Spielen" on an empty table still counts as played
+    f.window.controls().endButton->click();
 
     QCOMPARE(f.env.exits, std::vector<int>{0});
     QCOMPARE(f.messages.back().text, QStringLiteral("Danke fürs Spielen :-)"));

@@ -188,9 +188,9 @@ private slots:
 
         QCOMPARE(anfang.focusWidget(), anfang.Option3);
         QVERIFY(anfang.Option3->isChecked());
-        QCOMPARE(fixture.table->Text1->text(), QStringLiteral("250"));
-        QCOMPARE(int(fixture.table->Money), 250);
-        QCOMPARE(int(fixture.table->Spiel), 1);
+        QCOMPARE(fixture.table->controls().balanceDisplay->text(), QStringLiteral("250"));
+        QCOMPARE(int(fixture.table->game().balance()), 250);
+        QCOMPARE(int(fixture.table->game().gameType()), 1);
     }
 
     void choosingAnAmountHandsItToTheTable_data() {
@@ -215,9 +215,9 @@ private slots:
         for (int option : clicks)
             QTest::mouseClick(options[option], Qt::LeftButton);
 
-        QCOMPARE(fixture.table->Text1->text(), text);
-        QCOMPARE(int(fixture.table->Money), money);
-        QCOMPARE(int(fixture.table->Spiel), spiel);
+        QCOMPARE(fixture.table->controls().balanceDisplay->text(), text);
+        QCOMPARE(int(fixture.table->game().balance()), money);
+        QCOMPARE(int(fixture.table->game().gameType()), spiel);
         QCOMPARE(anfang.Option3->isChecked() + anfang.Option2->isChecked() +
                      anfang.Option1->isChecked(),
                  1);
@@ -230,9 +230,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&anfang));
 
         QTest::keyClick(anfang.Option3, Qt::Key_Right);
-        QCOMPARE(int(fixture.table->Money), 100);
+        QCOMPARE(int(fixture.table->game().balance()), 100);
         QTest::keyClick(anfang.Option2, Qt::Key_Right);
-        QCOMPARE(int(fixture.table->Spiel), 3);
+        QCOMPARE(int(fixture.table->game().gameType()), 3);
         QCOMPARE(anfang.focusWidget(), anfang.Option1);
     }
 
@@ -271,7 +271,7 @@ private slots:
 
         QCOMPARE(anfang.isVisible(), !closes);
         QCOMPARE(accepted.size(), closes ? 1 : 0);
-        QCOMPARE(int(fixture.table->Money), money);
+        QCOMPARE(int(fixture.table->game().balance()), money);
     }
 
     void startScreenOpensModallyOverTheTable() {
@@ -289,8 +289,8 @@ private slots:
 
         QVERIFY(modal);
         QCOMPARE(parent, fixture.table.get());
-        QCOMPARE(int(fixture.table->Money), 100);
-        QCOMPARE(int(fixture.table->Spiel), 2);
+        QCOMPARE(int(fixture.table->game().balance()), 100);
+        QCOMPARE(int(fixture.table->game().gameType()), 2);
     }
 };
 

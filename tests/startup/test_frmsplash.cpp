@@ -105,8 +105,8 @@ private slots:
         QTRY_COMPARE(startScreens, QList<bool>{true});
         QTest::qWait(200);
         QCOMPARE(startScreens, QList<bool>{true});
-        QCOMPARE(int(splash.table()->Spiel), 1);
-        QCOMPARE(splash.table()->Text1->text(), QStringLiteral("250"));
+        QCOMPARE(int(splash.table()->game().gameType()), 1);
+        QCOMPARE(splash.table()->controls().balanceDisplay->text(), QStringLiteral("250"));
     }
 };
 

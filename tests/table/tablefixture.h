@@ -50,9 +50,9 @@ private:
             return 0;
         }
         if (qobject_cast<frmGo*>(&dialog)) {
-            wheelStarts.push_back(window.Zahl);
+            wheelStarts.push_back(window.spinNumber);
             if (!wheelNumbers.empty()) {
-                window.Zahl = wheelNumbers.front();
+                window.spinNumber = wheelNumbers.front();
                 wheelNumbers.pop_front();
             }
         }

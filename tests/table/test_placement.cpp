@@ -34,7 +34,7 @@ bool hasArrow(const QWidget* widget) {
 }
 
 std::vector<std::int16_t> log(const frmRoulette& window) {
-    const auto entries = window.placementLog();
+    const auto entries = window.game().placementLog();
     return {entries.begin(), entries.end()};
 }
 
@@ -60,20 +60,17 @@ class TablePlacementTest : public QObject {
     Q_OBJECT
 private slots:
     void loadingShowsAnEmptyTableWithTheBoardHint();
-    void chipIsTakenOnlyWhenTheBalanceCoversIt_data();
-    void chipIsTakenOnlyWhenTheBalanceCoversIt();
+    void chipTheBalanceCannotCoverIsRefusedWithAMessage();
     void placingMovesTheChipAndCapsTheFieldAtTen_data();
     void placingMovesTheChipAndCapsTheFieldAtTen();
     void fullFieldRefusesAndKeepsTheChipInHand();
     void clickWithoutChipWarnsAndOnlyLogsTheField();
-    void placementLogSkipsRepeatsAndNeverOverflows();
     void clicksOnTheAreasPlaceOnTheirFields_data();
     void clicksOnTheAreasPlaceOnTheirFields();
     void chipCursorFollowsTheChipInHand();
     void removingLastBetsWalksBackThroughTheLog_data();
     void removingLastBetsWalksBackThroughTheLog();
     void clearingAllGivesEverythingBack();
-    void balancePlusStakeNeverChangesThroughPlacingAndClearing();
     void boardShowsNumbersInTheirColours_data();
     void boardShowsNumbersInTheirColours();
     void boardKeepsTheLastTwentyNumbers();
@@ -84,48 +81,37 @@ private slots:
 void TablePlacementTest::loadingShowsAnEmptyTableWithTheBoardHint() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     QCOMPARE(w.windowTitle(), QStringLiteral(" Roulette - Version 1.1"));
     QCOMPARE(w.size(), QSize(799, 531));
     QCOMPARE(w.minimumSize(), w.maximumSize());
-    QCOMPARE(w.Text1->text(), QStringLiteral("100"));
-    QCOMPARE(w.Text2->text(), QStringLiteral("0"));
-    QCOMPARE(w.Text3->text(), QStringLiteral("0"));
-    QCOMPARE(w.Zahlen[0]->text(), QStringLiteral("gespielte Zahlen werden hier angezeigt"));
-    QCOMPARE(w.focusWidget(), w.Command3);
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("100"));
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("0"));
+    QCOMPARE(ui.winDisplay->text(), QStringLiteral("0"));
+    QCOMPARE(ui.boardBoxes[0]->text(), QStringLiteral("gespielte Zahlen werden hier angezeigt"));
+    QCOMPARE(w.focusWidget(), ui.spinButton);
     // The pictures of the placed chips come from the chip controls, not from a design copy.
-    QCOMPARE(w.H_N[4]->picture().cacheKey(), w.Image2->picture().cacheKey());
-    QCOMPARE(w.H_N[9]->picture().cacheKey(), w.Image3->picture().cacheKey());
+    QCOMPARE(ui.normalChips[4]->picture().cacheKey(), ui.fiveChip->picture().cacheKey());
+    QCOMPARE(ui.normalChips[9]->picture().cacheKey(), ui.tenChip->picture().cacheKey());
     QCOMPARE(f.env.random.seedCount, 1);
 }
 
-void TablePlacementTest::chipIsTakenOnlyWhenTheBalanceCoversIt_data() {
-    QTest::addColumn<int>("balance");
-    QTest::addColumn<int>("inHand");
-    QTest::addColumn<int>("chosen");
-    QTest::addColumn<int>("expectedInHand");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("balance 4 refuses the 5") << 4 << 0 << 5 << 0 << true;
-    QTest::newRow("balance 4 takes the 1") << 4 << 0 << 1 << 1 << false;
-    QTest::newRow("balance 0 takes nothing") << 0 << 0 << 1 << 0 << true;
-    QTest::newRow("balance 10 takes the 10") << 10 << 0 << 10 << 10 << false;
-    QTest::newRow("a refusal keeps the chip in hand") << 9 << 5 << 10 << 5 << true;
-    QTest::newRow("a new chip replaces the old") << 100 << 1 << 10 << 10 << false;
-}
-
-void TablePlacementTest::chipIsTakenOnlyWhenTheBalanceCoversIt() {
-    QFETCH(int, balance);
-    QFETCH(int, inHand);
-    QFETCH(int, chosen);
-    QFETCH(int, expectedInHand);
-    QFETCH(bool, refused);
+// Whether the balance covers a chip is the game's rule; the window shows the refusal and
+// leaves the cursor alone.
+void TablePlacementTest::chipTheBalanceCannotCoverIsRefusedWithAMessage() {
     TableFixture f;
-    f.window.Money = balance;
-    if (inHand != 0)
-        f.window.SelectChip(static_cast<std::int16_t>(inHand));
-    f.window.SelectChip(static_cast<std::int16_t>(chosen));
-    QCOMPARE(f.window.chipInHand(), expectedInHand);
-    QCOMPARE(f.window.Money, balance);
-    QCOMPARE(f.messages, refused ? std::vector<Message>{kNotCovered} : std::vector<Message>{});
+    frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
+    w.ChooseGame(0, 4);
+    w.SelectChip(5);
+    QCOMPARE(f.messages, std::vector<Message>{kNotCovered});
+    QCOMPARE(w.game().chipInHand(), 0);
+    QVERIFY(!hasChipCursor(ui.layout));
+    QCOMPARE(f.soundRequests("play", "SOUND7.WAV"), 0);
+    w.SelectChip(1);
+    QCOMPARE(w.game().chipInHand(), 1);
+    QVERIFY(hasChipCursor(ui.layout));
+    QCOMPARE(f.messages.size(), std::size_t(1));
 }
 
 void TablePlacementTest::placingMovesTheChipAndCapsTheFieldAtTen_data() {
@@ -145,18 +131,20 @@ void TablePlacementTest::placingMovesTheChipAndCapsTheFieldAtTen() {
     constexpr std::int16_t kField = 23;
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     for (int i = 0; i < before; ++i)
         f.place(1, kField);
-    const int balance = w.Money;
+    const int balance = w.game().balance();
     f.place(static_cast<std::int16_t>(chip), kField);
 
-    QCOMPARE(w.stakes()[kField], after);
-    QCOMPARE(w.Money, balance - (after - before));
-    QCOMPARE(w.Text1->text(), QString::number(w.Money));
-    QCOMPARE(w.Text2->text(), QString::number(after));
-    QCOMPARE(w.Pic[kField]->picture().cacheKey(), w.H_N[after - 1]->picture().cacheKey());
-    QCOMPARE(w.chipInHand(), 0);
-    QVERIFY(!hasChipCursor(w.Picture1));
+    QCOMPARE(w.game().stakes()[kField], after);
+    QCOMPARE(w.game().balance(), balance - (after - before));
+    QCOMPARE(ui.balanceDisplay->text(), QString::number(w.game().balance()));
+    QCOMPARE(ui.stakeDisplay->text(), QString::number(after));
+    QCOMPARE(ui.fieldAreas[kField]->picture().cacheKey(),
+             ui.normalChips[after - 1]->picture().cacheKey());
+    QCOMPARE(w.game().chipInHand(), 0);
+    QVERIFY(!hasChipCursor(ui.layout));
     QVERIFY(f.messages.empty());
     QCOMPARE(f.soundRequests("play", "SOUND7.WAV"), 2 * (before + 1));
 }
@@ -164,50 +152,33 @@ void TablePlacementTest::placingMovesTheChipAndCapsTheFieldAtTen() {
 void TablePlacementTest::fullFieldRefusesAndKeepsTheChipInHand() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     f.place(10, 7);
     w.SelectChip(5);
     w.PlaceChip(7);
     QCOMPARE(f.messages, std::vector<Message>{kFieldFull});
-    QCOMPARE(w.chipInHand(), 5);
-    QCOMPARE(w.Money, 90);
+    QCOMPARE(w.game().chipInHand(), 5);
+    QCOMPARE(w.game().balance(), 90);
     QCOMPARE(log(w), std::vector<std::int16_t>{7});
     w.PlaceChip(8);
-    QCOMPARE(w.stakes()[8], 5);
-    QCOMPARE(w.Money, 85);
-    QCOMPARE(w.Text2->text(), QStringLiteral("15"));
+    QCOMPARE(w.game().stakes()[8], 5);
+    QCOMPARE(w.game().balance(), 85);
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("15"));
 }
 
 void TablePlacementTest::clickWithoutChipWarnsAndOnlyLogsTheField() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     f.place(5, 12);
     w.PlaceChip(12);
     w.PlaceChip(30);
     QCOMPARE(f.messages, (std::vector<Message>{kNoChip, kNoChip}));
     QCOMPARE(log(w), (std::vector<std::int16_t>{12, 30}));
-    QCOMPARE(w.Money, 95);
-    QCOMPARE(w.Text2->text(), QStringLiteral("5"));
-    QCOMPARE(w.stakes()[30], 0);
-    QVERIFY(!w.Pic[30]->hasPicture());
-}
-
-void TablePlacementTest::placementLogSkipsRepeatsAndNeverOverflows() {
-    TableFixture f;
-    frmRoulette& w = f.window;
-    for (std::int16_t field : {4, 4, 9, 4})
-        f.place(1, field);
-    QCOMPARE(log(w), (std::vector<std::int16_t>{4, 9, 4}));
-
-    // Clicks without a chip log fields for nothing, so the log can be filled past its room;
-    // the oldest entries make way.
-    for (int i = 0; i < 200; ++i)
-        w.PlaceChip(static_cast<std::int16_t>(i % 2 == 0 ? 10 : 11));
-    const std::vector<std::int16_t> entries = log(w);
-    QCOMPARE(entries.size(), std::size_t(rules::kFieldCount));
-    QCOMPARE(std::count(entries.begin(), entries.end(), 4), 0);
-    QCOMPARE(entries.front(), 11);
-    QCOMPARE(entries.back(), 11);
-    QCOMPARE(w.Money, 96);
+    QCOMPARE(w.game().balance(), 95);
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("5"));
+    QCOMPARE(w.game().stakes()[30], 0);
+    QVERIFY(!ui.fieldAreas[30]->hasPicture());
 }
 
 void TablePlacementTest::clicksOnTheAreasPlaceOnTheirFields_data() {
@@ -228,35 +199,38 @@ void TablePlacementTest::clicksOnTheAreasPlaceOnTheirFields() {
     QFETCH(int, field);
     TableFixture f;
     frmRoulette& w = f.window;
-    QTest::mouseClick(w.Image14, Qt::LeftButton);
-    QCOMPARE(w.chipInHand(), 5);
-    platform::Image* area =
-        wide ? w.PicI[static_cast<std::size_t>(index)] : w.Pic[static_cast<std::size_t>(index)];
+    const frmRoulette::Controls& ui = w.controls();
+    QTest::mouseClick(ui.fiveChipOnTable, Qt::LeftButton);
+    QCOMPARE(w.game().chipInHand(), 5);
+    platform::Image* area = wide ? ui.wideAreas[static_cast<std::size_t>(index)]
+                                 : ui.fieldAreas[static_cast<std::size_t>(index)];
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(w.stakes()[static_cast<std::size_t>(field)], 5);
-    QCOMPARE(total(w.stakes()), 5);
-    QVERIFY(w.Pic[static_cast<std::size_t>(field)]->hasPicture());
+    QCOMPARE(w.game().stakes()[static_cast<std::size_t>(field)], 5);
+    QCOMPARE(total(w.game().stakes()), 5);
+    QVERIFY(ui.fieldAreas[static_cast<std::size_t>(field)]->hasPicture());
 }
 
 void TablePlacementTest::chipCursorFollowsTheChipInHand() {
     TableFixture f;
     frmRoulette& w = f.window;
-    std::vector<QWidget*> carriers = {w.Image1,   w.Image2,  w.Image3, w.Picture1, w.Picture2,
-                                      w.ImgBlank, w.Label2,  w.Label3, w.Text2,    w.Text3,
-                                      w.Image14,  w.Image16, w.Zahlen1};
-    carriers.insert(carriers.end(), w.Zahlen.begin(), w.Zahlen.end());
+    const frmRoulette::Controls& ui = w.controls();
+    std::vector<QWidget*> carriers = {
+        ui.oneChip,         ui.fiveChip,   ui.tenChip,   ui.layout,       ui.cornerChipBox,
+        ui.cursorArea,      ui.stakeLabel, ui.winLabel,  ui.stakeDisplay, ui.winDisplay,
+        ui.fiveChipOnTable, ui.cornerChip, ui.boardStrip};
+    carriers.insert(carriers.end(), ui.boardBoxes.begin(), ui.boardBoxes.end());
 
     w.SelectChip(5);
     for (std::size_t i = 0; i < carriers.size(); ++i)
         QVERIFY2(hasChipCursor(carriers[i]), qPrintable(QString::number(i)));
-    QVERIFY(hasArrow(w.Text1));
-    QCOMPARE(w.Pic[77]->cursor().shape(), Qt::BitmapCursor); // inherited from the table
+    QVERIFY(hasArrow(ui.balanceDisplay));
+    QCOMPARE(ui.fieldAreas[77]->cursor().shape(), Qt::BitmapCursor); // inherited from the table
 
     w.DropChip();
     for (QWidget* carrier : carriers)
         QVERIFY(!hasChipCursor(carrier));
-    QVERIFY(hasArrow(w.Text2));
-    QVERIFY(hasArrow(w.Zahlen[5]));
+    QVERIFY(hasArrow(ui.stakeDisplay));
+    QVERIFY(hasArrow(ui.boardBoxes[5]));
     QCOMPARE(f.soundRequests("stop", "SOUND7.WAV"), 2);
 }
 
@@ -274,118 +248,85 @@ void TablePlacementTest::removingLastBetsWalksBackThroughTheLog() {
     QFETCH(QList<int>, balances);
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     for (const auto& [chip, field] : placements)
         f.place(static_cast<std::int16_t>(chip), static_cast<std::int16_t>(field));
     for (int balance : balances) {
         w.RemoveLastBet();
-        QCOMPARE(w.Money, balance);
-        QCOMPARE(w.Text1->text(), QString::number(balance));
-        QCOMPARE(w.Text2->text(), QString::number(100 - balance));
-        QCOMPARE(total(w.stakes()), 100 - balance);
+        QCOMPARE(w.game().balance(), balance);
+        QCOMPARE(ui.balanceDisplay->text(), QString::number(balance));
+        QCOMPARE(ui.stakeDisplay->text(), QString::number(100 - balance));
+        QCOMPARE(total(w.game().stakes()), 100 - balance);
     }
     for (const auto& placement : placements)
-        QVERIFY(!w.Pic[static_cast<std::size_t>(placement.second)]->hasPicture());
+        QVERIFY(!ui.fieldAreas[static_cast<std::size_t>(placement.second)]->hasPicture());
 }
 
 void TablePlacementTest::clearingAllGivesEverythingBack() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     for (std::int16_t field : {0, 40, 100, 146})
         f.place(5, field);
     for (std::int16_t field : {1, 2, 3})
         f.place(5, field);
     f.place(1, 150);
     f.place(1, 150);
-    QCOMPARE(w.Money, 63);
+    QCOMPARE(w.game().balance(), 63);
     w.SelectChip(10);
 
     w.ClearAllBets();
-    QCOMPARE(w.Money, 100);
-    QCOMPARE(w.Text1->text(), QStringLiteral("100"));
-    QCOMPARE(w.Text2->text(), QStringLiteral("0"));
-    QCOMPARE(total(w.stakes()), 0);
-    QVERIFY(w.placementLog().empty());
-    QCOMPARE(w.chipInHand(), 0);
-    for (const platform::Image* area : w.Pic)
+    QCOMPARE(w.game().balance(), 100);
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("100"));
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("0"));
+    QCOMPARE(total(w.game().stakes()), 0);
+    QVERIFY(w.game().placementLog().empty());
+    QCOMPARE(w.game().chipInHand(), 0);
+    for (const platform::Image* area : ui.fieldAreas)
         QVERIFY(!area->hasPicture());
 
     w.SelectChip(10);
     w.RemoveLastBet();
-    QCOMPARE(w.Money, 100);
-    QCOMPARE(w.chipInHand(), 10); // an empty log leaves even the chip in hand alone
-}
-
-// Random play: whatever the player does, no chip is made or lost and no field exceeds ten.
-void TablePlacementTest::balancePlusStakeNeverChangesThroughPlacingAndClearing() {
-    TableFixture f;
-    frmRoulette& w = f.window;
-    std::mt19937 engine(20240611);
-    std::uniform_int_distribution<int> action(0, 99);
-    std::uniform_int_distribution<int> field(0, rules::kFieldCount - 1);
-    const std::array<std::int16_t, 3> chips = {1, 5, 10};
-    for (int step = 0; step < 3000; ++step) {
-        const int a = action(engine);
-        if (a < 80)
-            w.SelectChip(chips[static_cast<std::size_t>(a % 3)]);
-        if (a < 90)
-            w.PlaceChip(static_cast<std::int16_t>(field(engine) % (a < 40 ? 6 : 151)));
-        else if (a < 99)
-            w.RemoveLastBet();
-        else
-            w.ClearAllBets();
-        const int staked = total(w.stakes());
-        QCOMPARE(w.Money + staked, 100);
-        QCOMPARE(w.Text2->text(), QString::number(staked));
-        QCOMPARE(w.Text1->text(), QString::number(w.Money));
-        QVERIFY(w.Money >= 0);
-        QVERIFY(std::all_of(w.stakes().begin(), w.stakes().end(),
-                            [](std::int16_t s) { return s >= 0 && s <= rules::kMaxStake; }));
-    }
+    QCOMPARE(w.game().balance(), 100);
+    QCOMPARE(w.game().chipInHand(), 10); // an empty log leaves even the chip in hand alone
 }
 
 void TablePlacementTest::boardShowsNumbersInTheirColours_data() {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("zero is green") << " 0"
-                                   << " 0" << QColor(0, 255, 0);
-    QTest::newRow("14 is red") << " 14"
-                               << " 14" << QColor(192, 0, 0);
-    QTest::newRow("15 is black") << " 15"
-                                 << " 15" << QColor(Qt::black);
-    QTest::newRow("one character gets a blank") << "7"
-                                                << " 7" << QColor(192, 0, 0);
-    QTest::newRow("two digits stay") << "17"
-                                     << "17" << QColor(Qt::black);
+    QTest::newRow("zero is green") << 0 << " 0" << QColor(0, 255, 0);
+    QTest::newRow("14 is red") << 14 << " 14" << QColor(192, 0, 0);
+    QTest::newRow("15 is black") << 15 << " 15" << QColor(Qt::black);
+    QTest::newRow("7 is red") << 7 << " 7" << QColor(192, 0, 0);
 }
 
 void TablePlacementTest::boardShowsNumbersInTheirColours() {
-    QFETCH(QString, text);
+    QFETCH(int, number);
     QFETCH(QString, shown);
     QFETCH(QColor, colour);
     TableFixture f;
     frmRoulette& w = f.window;
-    w.AddToBoard(text);
-    QCOMPARE(text, shown);
-    QCOMPARE(w.Zahlen[1]->text(), shown);
-    QCOMPARE(w.Zahlen[1]->palette().color(QPalette::Text), colour);
-    QCOMPARE(w.Zahlen[0]->text(), QString());
-    QCOMPARE(w.Zahlen[2]->text(), QString());
+    const frmRoulette::Controls& ui = w.controls();
+    w.AddToBoard(static_cast<std::int16_t>(number));
+    QCOMPARE(ui.boardBoxes[1]->text(), shown);
+    QCOMPARE(ui.boardBoxes[1]->palette().color(QPalette::Text), colour);
+    QCOMPARE(ui.boardBoxes[0]->text(), QString());
+    QCOMPARE(ui.boardBoxes[2]->text(), QString());
 }
 
 void TablePlacementTest::boardKeepsTheLastTwentyNumbers() {
     TableFixture f;
     frmRoulette& w = f.window;
-    for (int n = 0; n < 21; ++n) {
-        QString text = QStringLiteral(" ") + QString::number(n);
-        w.AddToBoard(text);
-    }
-    QCOMPARE(w.Zahlen[1]->text(), QStringLiteral(" 20"));
-    QCOMPARE(w.Zahlen[2]->text(), QStringLiteral(" 19"));
-    QCOMPARE(w.Zahlen[20]->text(), QStringLiteral(" 1")); // the first number, 0, is gone
-    QCOMPARE(w.Zahlen[20]->palette().color(QPalette::Text), QColor(192, 0, 0));
-    QCOMPARE(w.Zahlen[19]->palette().color(QPalette::Text), QColor(Qt::black));
-    QCOMPARE(w.Zahlen[0]->text(), QString());
+    const frmRoulette::Controls& ui = w.controls();
+    for (std::int16_t n = 0; n < 21; ++n)
+        w.AddToBoard(n);
+    QCOMPARE(ui.boardBoxes[1]->text(), QStringLiteral(" 20"));
+    QCOMPARE(ui.boardBoxes[2]->text(), QStringLiteral(" 19"));
+    QCOMPARE(ui.boardBoxes[20]->text(), QStringLiteral(" 1")); // the first number, 0, is gone
+    QCOMPARE(ui.boardBoxes[20]->palette().color(QPalette::Text), QColor(192, 0, 0));
+    QCOMPARE(ui.boardBoxes[19]->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(ui.boardBoxes[0]->text(), QString());
 }
 
 void TablePlacementTest::fieldAreasLieOnWhatTheyMeanInTheLayout_data() {

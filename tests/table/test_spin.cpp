@@ -1,7 +1,7 @@
 #include "tests/table/tablefixture.h"
 
+#include "game/game.h"
 #include "platform/random.h"
-#include "table/spincalc.h"
 
 #include <QAbstractEventDispatcher>
 #include <QSettings>
@@ -24,8 +24,10 @@ void placeAll(TableFixture& f, const Placements& placements) {
 }
 
 bool buttonsEnabled(const frmRoulette& w) {
-    return std::all_of(std::begin({w.Command1, w.Command2, w.Command3, w.Command4}),
-                       std::end({w.Command1, w.Command2, w.Command3, w.Command4}),
+    const frmRoulette::Controls& ui = w.controls();
+    const std::array<const QWidget*, 4> buttons{ui.clearAllButton, ui.removeLastButton,
+                                                ui.spinButton, ui.endButton};
+    return std::all_of(buttons.begin(), buttons.end(),
                        [&w](const QWidget* b) { return b->isEnabledTo(&w); });
 }
 
@@ -46,15 +48,12 @@ class TableSpinTest : public QObject {
 private slots:
     void settlementTotalsTheWinAndStartsThePayout_data();
     void settlementTotalsTheWinAndStartsThePayout();
-    void countUpSlowsDownTowardsTheEnd_data();
-    void countUpSlowsDownTowardsTheEnd();
     void countUpMovesTheWinChipByChipThenFreesTheTable();
     void winningFieldsBlinkUntilTheCountUpHasEnded();
     void spinWithoutStakeIsRefusedButCountsAsPlayed();
     void spinWithoutAWinRenewsOrClearsTheBets_data();
     void spinWithoutAWinRenewsOrClearsTheBets();
     void waitBeforeClearingUnpayableBetsSleepsInsteadOfPolling();
-    void everyStartPositionIsDrawnEquallyOften();
     void numbersThatComeUpAreUniform();
     void longSeededRunPassesChiSquare();
     void endOfGameReportsAndStoresTheStanding_data();
@@ -89,60 +88,35 @@ void TableSpinTest::settlementTotalsTheWinAndStartsThePayout() {
     QFETCH(Fields, winning);
     TableFixture f;
     frmRoulette& w = f.window;
-    w.Money = 200;
+    const frmRoulette::Controls& ui = w.controls();
+    w.ChooseGame(0, 200);
     placeAll(f, placements);
-    const rules::Stakes before = w.stakes();
-    w.Zahl = static_cast<std::int16_t>(number);
+    const rules::Stakes before = w.game().stakes();
+    w.spinNumber = static_cast<std::int16_t>(number);
 
     QCOMPARE(w.SettleBets(), win > 0);
-    QCOMPARE(w.Text3->text(), QString::number(win));
-    const auto fields = w.winningFields();
+    QCOMPARE(ui.winDisplay->text(), QString::number(win));
+    const auto fields = w.game().winningFields();
     QCOMPARE(Fields(fields.begin(), fields.end()), winning);
-    QVERIFY(w.stakes() == before);
+    QVERIFY(w.game().stakes() == before);
     QCOMPARE(f.soundRequests("play", "gewinn.wav"), win > 0 ? 1 : 0);
     QCOMPARE(w.isEnabled(), win == 0);
     QCOMPARE(buttonsEnabled(w), win == 0);
     QCOMPARE(w.payoutDone(), false);
-    QCOMPARE(w.Timer1->isEnabled(), win > 0);
-    QCOMPARE(w.Timer2->isEnabled(), win > 0);
+    QCOMPARE(ui.countUpTimer->isEnabled(), win > 0);
+    QCOMPARE(ui.blinkTimer->isEnabled(), win > 0);
     if (win > 0) {
-        QCOMPARE(w.Timer1->interval(), 5900);
-        QCOMPARE(w.Timer2->interval(), 1);
+        QCOMPARE(ui.countUpTimer->interval(), 5900);
+        QCOMPARE(ui.blinkTimer->interval(), 1);
     }
-}
-
-void TableSpinTest::countUpSlowsDownTowardsTheEnd_data() {
-    QTest::addColumn<int>("pending");
-    QTest::addColumn<int>("interval");
-    QTest::newRow("250: 249 left, fastest") << 250 << 5;
-    QTest::newRow("201: 200 left, fastest") << 201 << 5;
-    QTest::newRow("200: 199 left") << 200 << 6;
-    QTest::newRow("101: 100 left") << 101 << 15;
-    QTest::newRow("11: 10 left") << 11 << 24;
-    QTest::newRow("10: 9 left, slowest") << 10 << 25;
-    QTest::newRow("1: the last chip") << 1 << 25;
-}
-
-void TableSpinTest::countUpSlowsDownTowardsTheEnd() {
-    QFETCH(int, pending);
-    QFETCH(int, interval);
-    TableFixture f;
-    frmRoulette& w = f.window;
-    w.Text3->setText(QString::number(pending));
-    w.CountUpTick();
-    QCOMPARE(w.Text3->text(), QString::number(pending - 1));
-    QCOMPARE(w.Money, 101);
-    QCOMPARE(w.Text1->text(), QStringLiteral("101"));
-    QCOMPARE(w.Timer1->interval(), interval);
-    QVERIFY(w.Timer1->isEnabled());
-    QCOMPARE(f.soundRequests("play", "SOUND7.WAV"), 1);
 }
 
 void TableSpinTest::countUpMovesTheWinChipByChipThenFreesTheTable() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     f.place(1, 17);
-    w.Zahl = 17;
+    w.spinNumber = 17;
     QVERIFY(w.SettleBets());
     int ticks = 0;
     while (!w.payoutDone() && ticks < 100) {
@@ -151,65 +125,67 @@ void TableSpinTest::countUpMovesTheWinChipByChipThenFreesTheTable() {
         ++ticks;
     }
     QCOMPARE(ticks, 37); // one per chip and one that ends it
-    QCOMPARE(w.Money, 135);
-    QCOMPARE(w.Text3->text(), QStringLiteral("0"));
+    QCOMPARE(w.game().balance(), 135);
+    QCOMPARE(ui.winDisplay->text(), QStringLiteral("0"));
     QVERIFY(buttonsEnabled(w));
-    QVERIFY(!w.Timer1->isEnabled());
+    QVERIFY(!ui.countUpTimer->isEnabled());
     QCOMPARE(f.soundRequests("stop", "gewinn.wav"), 1);
 }
 
 void TableSpinTest::winningFieldsBlinkUntilTheCountUpHasEnded() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     f.place(5, 20);
     f.place(1, 145);
     f.place(1, 145);
     f.place(1, 146);
-    w.Zahl = 20;
+    w.spinNumber = 20;
     QVERIFY(w.SettleBets());
     const auto normal = [&](int field, int stake) {
-        return w.Pic[static_cast<std::size_t>(field)]->picture().cacheKey() ==
-               w.H_N[static_cast<std::size_t>(stake - 1)]->picture().cacheKey();
+        return ui.fieldAreas[static_cast<std::size_t>(field)]->picture().cacheKey() ==
+               ui.normalChips[static_cast<std::size_t>(stake - 1)]->picture().cacheKey();
     };
     const auto light = [&](int field, int stake) {
-        return w.Pic[static_cast<std::size_t>(field)]->picture().cacheKey() ==
-               w.H[static_cast<std::size_t>(stake - 1)]->picture().cacheKey();
+        return ui.fieldAreas[static_cast<std::size_t>(field)]->picture().cacheKey() ==
+               ui.highlightedChips[static_cast<std::size_t>(stake - 1)]->picture().cacheKey();
     };
 
     w.BlinkTick();
     QVERIFY(w.blinkOn());
     QVERIFY(light(20, 5) && light(145, 2));
     QVERIFY(normal(146, 1));
-    QCOMPARE(w.Timer2->interval(), 250);
+    QCOMPARE(ui.blinkTimer->interval(), 250);
     w.BlinkTick();
     QVERIFY(!w.blinkOn());
     QVERIFY(normal(20, 5) && normal(145, 2));
     w.BlinkTick();
     QVERIFY(light(20, 5));
 
-    w.Command3->setEnabled(true); // the count-up has ended, the window is still disabled
+    ui.spinButton->setEnabled(true); // the count-up has ended, the window is still disabled
     w.BlinkTick();
     QVERIFY(!w.blinkOn());
     QVERIFY(normal(20, 5) && normal(145, 2));
-    QVERIFY(!w.Timer2->isEnabled());
+    QVERIFY(!ui.blinkTimer->isEnabled());
 
     w.HighlightField(0); // no chips there: nothing to show
-    QVERIFY(!w.Pic[0]->hasPicture());
+    QVERIFY(!ui.fieldAreas[0]->hasPicture());
 }
 
 void TableSpinTest::spinWithoutStakeIsRefusedButCountsAsPlayed() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     w.SelectChip(5);
     w.Spin();
     QCOMPARE(f.messages,
              (std::vector<Message>{
                  {QStringLiteral("Sorry!"), QStringLiteral("Bitte erst einmal etwas setzen!")}}));
-    QVERIFY(w.played());
-    QCOMPARE(w.chipInHand(), 0);
+    QVERIFY(w.game().played());
+    QCOMPARE(w.game().chipInHand(), 0);
     QVERIFY(f.wheelStarts.empty());
     QCOMPARE(f.env.random.draws, 0);
-    QCOMPARE(w.Zahlen[0]->text(), QStringLiteral("gespielte Zahlen werden hier angezeigt"));
+    QCOMPARE(ui.boardBoxes[0]->text(), QStringLiteral("gespielte Zahlen werden hier angezeigt"));
 }
 
 void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets_data() {
@@ -237,16 +213,17 @@ void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
     QFETCH(bool, ended);
     TableFixture f;
     frmRoulette& w = f.window;
-    w.Money = balance;
+    const frmRoulette::Controls& ui = w.controls();
+    w.ChooseGame(0, balance);
     placeAll(f, placements);
     f.wheelNumbers = {static_cast<std::int16_t>(number)};
     w.Spin();
 
-    QCOMPARE(w.Money, balanceAfter);
-    QCOMPARE(w.Text1->text(), QString::number(balanceAfter));
-    QCOMPARE(w.Text2->text(), QString::number(stakeAfter));
-    QCOMPARE(std::accumulate(w.stakes().begin(), w.stakes().end(), 0), stakeAfter);
-    QCOMPARE(w.Zahlen[1]->text(), QStringLiteral(" ") + QString::number(number));
+    QCOMPARE(w.game().balance(), balanceAfter);
+    QCOMPARE(ui.balanceDisplay->text(), QString::number(balanceAfter));
+    QCOMPARE(ui.stakeDisplay->text(), QString::number(stakeAfter));
+    QCOMPARE(std::accumulate(w.game().stakes().begin(), w.game().stakes().end(), 0), stakeAfter);
+    QCOMPARE(ui.boardBoxes[1]->text(), QStringLiteral(" ") + QString::number(number));
     QCOMPARE(f.env.sleeps, std::vector<int>{1200});
     QVERIFY(w.isEnabled());
     QCOMPARE(f.env.exits, ended ? std::vector<int>{0} : std::vector<int>{});
@@ -264,13 +241,15 @@ void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
 void TableSpinTest::waitBeforeClearingUnpayableBetsSleepsInsteadOfPolling() {
     TableFixture f;
     frmRoulette& w = f.window;
-    w.Money = 8;
+    const frmRoulette::Controls& ui = w.controls();
+    w.ChooseGame(0, 8);
     f.place(5, 17);
     f.wheelNumbers = {18};
     bool ranDisabledInsideTheWait = false;
     QTimer::singleShot(0, &w, [&] {
-        ranDisabledInsideTheWait =
-            !w.isEnabled() && w.Text2->text() == QStringLiteral("0") && w.stakes()[17] == 5;
+        ranDisabledInsideTheWait = !w.isEnabled() &&
+                                   ui.stakeDisplay->text() == QStringLiteral("0") &&
+                                   w.game().stakes()[17] == 5;
     });
     int wakeUps = 0;
     const QObject counting; // ends the count with this test
@@ -280,21 +259,8 @@ void TableSpinTest::waitBeforeClearingUnpayableBetsSleepsInsteadOfPolling() {
     w.Spin();
     QVERIFY(ranDisabledInsideTheWait);
     QVERIFY2(wakeUps < 1000, qPrintable(QString::number(wakeUps)));
-    QCOMPARE(w.Money, 3);
+    QCOMPARE(w.game().balance(), 3);
     QVERIFY(w.isEnabled());
-}
-
-// Every value the generator can give (24-bit fractions) is mapped; each start position must
-// own the same share of them, give or take one.
-void TableSpinTest::everyStartPositionIsDrawnEquallyOften() {
-    std::array<int, 37> counts{};
-    constexpr int kValues = 1 << 24;
-    for (int k = 0; k < kValues; ++k)
-        ++counts[static_cast<std::size_t>(table::StartPosition(static_cast<float>(k) / kValues))];
-    const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
-    QVERIFY2(*most - *least <= 1, qPrintable(QStringLiteral("%1 .. %2").arg(*least).arg(*most)));
-    QCOMPARE(table::StartPosition(0.0f), 0);
-    QCOMPARE(table::StartPosition(std::nextafter(1.0f, 0.0f)), 36);
 }
 
 void TableSpinTest::numbersThatComeUpAreUniform() {
@@ -312,7 +278,7 @@ void TableSpinTest::longSeededRunPassesChiSquare() {
     constexpr int kDraws = 370000;
     std::array<int, 37> counts{};
     for (int i = 0; i < kDraws; ++i) {
-        const int start = table::StartPosition(random.next());
+        const int start = game::StartPosition(random.next());
         const int runOut = 40 + static_cast<int>(random.next() * 10.0f);
         ++counts[static_cast<std::size_t>(numberAfter(start, runOut))];
     }
@@ -359,33 +325,33 @@ void TableSpinTest::endOfGameReportsAndStoresTheStanding() {
     QFETCH(QString, standing);
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     w.Spin(); // refused on the empty table, yet it makes the game a played one
     f.messages.clear();
-    w.Spiel = static_cast<std::int16_t>(spiel);
-    w.Money = balance;
-    w.Text1->setText(QString::number(balance));
+    w.ChooseGame(static_cast<std::int16_t>(spiel), balance);
     placeAll(f, placements);
-    const int before = w.Money;
+    const int before = w.game().balance();
 
-    w.Command4->click();
+    ui.endButton->click();
     QCOMPARE(f.messages, (std::vector<Message>{{QStringLiteral("Endstand"), text},
                                                {QStringLiteral("Spielende"),
                                                 QStringLiteral("Danke fürs Spielen :-)")}}));
     QCOMPARE(stored(f, key), standing);
     QCOMPARE(f.env.exits, std::vector<int>{0});
-    QCOMPARE(w.Money, before); // only the display counts the table back
+    QCOMPARE(w.game().balance(), before); // only the display counts the table back
     QVERIFY(f.env.launcher.urls.empty() && f.env.launcher.programs.empty());
 }
 
 void TableSpinTest::endingBeforeAnySpinClosesTheWindowWithThePromotion() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     w.show();
     f.place(5, 3);
-    w.Command4->click();
+    ui.endButton->click();
     QCOMPARE(f.messages, (std::vector<Message>{{QStringLiteral("Schade"),
                                                 QStringLiteral("Vielleicht das nächste Mal...")}}));
-    QCOMPARE(w.Text1->text(), QStringLiteral("100"));
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("100"));
     QVERIFY(!w.isVisible());
     QVERIFY(f.env.exits.empty());
     QCOMPARE(f.env.launcher.urls.size() + f.env.launcher.programs.size(), std::size_t(1));
@@ -395,23 +361,25 @@ void TableSpinTest::endingBeforeAnySpinClosesTheWindowWithThePromotion() {
 void TableSpinTest::startScreenOpensOnceShortlyAfterShowing() {
     TableFixture f;
     frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
     int opened = 0;
     w.OpenStartScreen = [&] {
         ++opened;
         QTest::qWait(100); // the start screen is modal: the timer must not fire meanwhile
     };
-    QCOMPARE(w.Timer3->interval(), 50);
+    QCOMPARE(ui.startScreenTimer->interval(), 50);
     w.show();
     QTRY_COMPARE(opened, 1);
     QTest::qWait(150);
     QCOMPARE(opened, 1);
-    QVERIFY(!w.Timer3->isEnabled());
+    QVERIFY(!ui.startScreenTimer->isEnabled());
 }
 
 // Wheel, count-up and blinking all on their real timers.
 void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
     testing::TestEnvironment env;
     frmRoulette w;
+    const frmRoulette::Controls& ui = w.controls();
     int wheels = 0;
     env.setModalHook([&wheels](QDialog& dialog) {
         if (qobject_cast<frmGo*>(&dialog))
@@ -426,30 +394,30 @@ void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
     w.show();
     w.SelectChip(1);
     w.PlaceChip(17);
-    QCOMPARE(w.Text1->text(), QStringLiteral("99"));
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("99"));
 
     bool secondSpinRefused = false;
     QTimer::singleShot(8000, &w, [&] {
         w.Spin(); // lands inside the first spin's wait
         secondSpinRefused = wheels == 1;
     });
-    w.Command3->click();
+    ui.spinButton->click();
 
-    QCOMPARE(w.Zahl, 17);
-    QCOMPARE(w.Money, 134);
-    QCOMPARE(w.Text1->text(), QStringLiteral("134"));
-    QCOMPARE(w.Text3->text(), QStringLiteral("0"));
-    QCOMPARE(w.Text2->text(), QStringLiteral("1"));
-    QCOMPARE(w.stakes()[17], 1);
-    QCOMPARE(w.Zahlen[1]->text(), QStringLiteral(" 17"));
-    QCOMPARE(w.Zahlen[1]->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(w.spinNumber, 17);
+    QCOMPARE(w.game().balance(), 134);
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("134"));
+    QCOMPARE(ui.winDisplay->text(), QStringLiteral("0"));
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("1"));
+    QCOMPARE(w.game().stakes()[17], 1);
+    QCOMPARE(ui.boardBoxes[1]->text(), QStringLiteral(" 17"));
+    QCOMPARE(ui.boardBoxes[1]->palette().color(QPalette::Text), QColor(Qt::black));
     QVERIFY(w.isEnabled());
     QVERIFY(buttonsEnabled(w));
     QVERIFY(secondSpinRefused);
     QCOMPARE(wheels, 1);
-    QTRY_VERIFY(!w.Timer2->isEnabled());
+    QTRY_VERIFY(!ui.blinkTimer->isEnabled());
     QVERIFY(!w.blinkOn());
-    QCOMPARE(w.Pic[17]->picture().cacheKey(), w.H_N[0]->picture().cacheKey());
+    QCOMPARE(ui.fieldAreas[17]->picture().cacheKey(), ui.normalChips[0]->picture().cacheKey());
 }
 
 QTEST_MAIN(TableSpinTest)
