@@ -23,6 +23,13 @@ const QString kBuildDir = QStringLiteral(ROULETTE_BUILD_DIR);
 const QString kProgramBuildDir = QStringLiteral(ROULETTE_PROGRAM_BUILD_DIR);
 const QString kAppId = QStringLiteral(ROULETTE_APP_ID);
 
+// What the programs' folder holds, built and installed: the game finds these beside itself.
+const QStringList kProgramFolderFiles = {
+    QStringLiteral("SOUND3.WAV"), QStringLiteral("SOUND4.WAV"), QStringLiteral("SOUND6.WAV"),
+    QStringLiteral("SOUND7.WAV"), QStringLiteral("gewinn.wav"), QStringLiteral("lesen.txt"),
+    QStringLiteral("roulette"),   QStringLiteral("software"),
+};
+
 struct Run {
     int exitCode = -1;
     QString output;
@@ -113,6 +120,23 @@ private slots:
         if (!program)
             QCOMPARE(installed.size(),
                      QFileInfo(kProgramBuildDir + QLatin1Char('/') + name).size());
+    }
+
+    void programFolderHoldsNothingElse_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("built") << kProgramBuildDir;
+        QTest::newRow("installed") << QString();
+    }
+
+    // A test program built beside the game was copied with it into every test's game folder.
+    void programFolderHoldsNothingElse() {
+        QFETCH(QString, folder);
+        if (folder.isEmpty())
+            folder = m_programFolder;
+        QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                   QDir::NoDotAndDotDot);
+        files.sort();
+        QCOMPARE(files, kProgramFolderFiles);
     }
 
     // Anything else in bin would put a bare "software" on every player's PATH.
