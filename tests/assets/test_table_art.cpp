@@ -251,8 +251,7 @@ void TestTableArt::redAndBlackChancesAreRoundDiscs_data() {
 }
 
 // The mark is measured from its middle to the cloth round it in sixteen directions: a disc
-// reaches equally far in all of them, where the rhombus drawn before reached half as far on its
-// diagonals as to its side corners.
+// reaches equally far in all of them, a rhombus or an ellipse does not.
 void TestTableArt::redAndBlackChancesAreRoundDiscs() {
     QFETCH(QPointF, centre);
     QFETCH(Shade, expected);
