@@ -446,14 +446,18 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice) {
     const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
     QVERIFY2(table, "no table window");
     QCOMPARE(table->frame.size(), kTableSize);
+    // Without a window manager the closing splash may still lie over the start screen, and
+    // its white photograph would pass for the start screen's buttons.
+    QVERIFY2(waitUntilGone(splash->id), "the splash stayed open after the table opened");
     const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
     QVERIFY2(start, "no start screen");
     QCOMPARE(start->frame.size(), kStartSize);
 
     // The stake choices are white buttons; "250" may be pressed already, the others not.
     const QImage startShot =
-        shotOf(*start, run, QStringLiteral("2-start-screen"),
-               [](const QImage& p) { return kWhite(p.pixel(192 + 8, 192 + 8)); });
+        shotOf(*start, run, QStringLiteral("2-start-screen"), [](const QImage& p) {
+            return kWhite(p.pixel(192 + 8, 192 + 8)) && kWhite(p.pixel(320 + 8, 192 + 8));
+        });
     for (const int left : {192, 320})
         QVERIFY2(kWhite(startShot.pixel(left + 8, 192 + 8)),
                  qPrintable(QStringLiteral("stake button at x %1 is not white").arg(left)));
