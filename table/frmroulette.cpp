@@ -147,7 +147,7 @@ void frmRoulette::createControls() {
     setColours(ui.cornerChipBox, kDisplayBlue, Qt::white);
     ui.cornerChip = makeImage(ui.cornerChipBox, {10, 6, 32, 28});
 
-    ui.boardStrip = makeBox(this, table::kBoardStrip, font());
+    ui.boardStrip = makeBox(this, table::kBoardStrip, platform::comicFont(9.75));
     ui.boardStrip->setFrame(false);
     for (std::size_t i = 0; i < ui.boardBoxes.size(); ++i) {
         ui.boardBoxes[i] = makeBox(this, table::BoardBoxes()[i], boardFont);

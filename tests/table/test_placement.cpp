@@ -1,6 +1,7 @@
 #include "tests/table/tablefixture.h"
 
 #include "assets/art.h"
+#include "platform/fonts.h"
 #include "table/fieldareas.h"
 
 #include <QImage>
@@ -74,6 +75,7 @@ private slots:
     void boardShowsNumbersInTheirColours_data();
     void boardShowsNumbersInTheirColours();
     void boardKeepsTheLastTwentyNumbers();
+    void boardAndTheStripBehindItUseTheBoardsFace();
     void fieldAreasLieOnWhatTheyMeanInTheLayout_data();
     void fieldAreasLieOnWhatTheyMeanInTheLayout();
 };
@@ -327,6 +329,19 @@ void TablePlacementTest::boardKeepsTheLastTwentyNumbers() {
     QCOMPARE(ui.boardBoxes[20]->palette().color(QPalette::Text), QColor(192, 0, 0));
     QCOMPARE(ui.boardBoxes[19]->palette().color(QPalette::Text), QColor(Qt::black));
     QCOMPARE(ui.boardBoxes[0]->text(), QString());
+}
+
+// The strip behind the board took the window's 12 pt face instead of the board's 9.75 pt.
+void TablePlacementTest::boardAndTheStripBehindItUseTheBoardsFace() {
+    TableFixture f;
+    const frmRoulette::Controls& ui = f.window.controls();
+    const int boardPixels = platform::pointsToPixels(9.75);
+    QCOMPARE(ui.boardStrip->font().pixelSize(), boardPixels);
+    QVERIFY(!ui.boardStrip->font().bold());
+    for (const QLineEdit* box : ui.boardBoxes) {
+        QCOMPARE(box->font().pixelSize(), boardPixels);
+        QVERIFY(box->font().bold());
+    }
 }
 
 void TablePlacementTest::fieldAreasLieOnWhatTheyMeanInTheLayout_data() {
