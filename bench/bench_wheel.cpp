@@ -71,7 +71,8 @@ Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
     QElapsedTimer clock;
     const auto record = [&] { ticks.push_back(clock.nsecsElapsed()); };
     std::vector<QMetaObject::Connection> connections;
-    for (platform::PreciseTimer* timer : {go.Timer1, go.Timer2, go.Timer3, go.Timer4})
+    for (platform::PreciseTimer* timer :
+         {go.slowStepTimer, go.restTimer, go.fastStepTimer, go.startTimer})
         connections.push_back(
             QObject::connect(timer, &platform::PreciseTimer::timeout, &go, record));
 

@@ -48,45 +48,45 @@ frmGo::frmGo(std::int16_t& zahl, QWidget* parent)
     setModal(true);
     m_client = platform::addDialogFrame(*this, kClientSize);
 
-    Ball = new platform::Image(m_client);
-    Ball->setGeometry(kBallHolderGeometry);
-    Ball->hide();
+    ballPicture = new platform::Image(m_client);
+    ballPicture->setGeometry(kBallHolderGeometry);
+    ballPicture->hide();
     for (int place = 0; place < kPlaces; ++place) {
-        B[place] = new platform::Image(m_client);
-        B[place]->setGeometry(QRect(art::kBallPlaces[place], kBallSize));
+        ballPlaces[place] = new platform::Image(m_client);
+        ballPlaces[place]->setGeometry(QRect(art::kBallPlaces[place], kBallSize));
     }
 
-    LbL = new QLabel(m_client);
-    LbL->setGeometry(kLabelGeometry);
-    LbL->setFont(platform::comicFont(12));
-    LbL->setAlignment(Qt::AlignCenter);
-    LbL->setAutoFillBackground(false);
+    numberLabel = new QLabel(m_client);
+    numberLabel->setGeometry(kLabelGeometry);
+    numberLabel->setFont(platform::comicFont(12));
+    numberLabel->setAlignment(Qt::AlignCenter);
+    numberLabel->setAutoFillBackground(false);
 
-    Timer1 = new platform::PreciseTimer(this);
-    Timer2 = new platform::PreciseTimer(this);
-    Timer3 = new platform::PreciseTimer(this);
-    Timer4 = new platform::PreciseTimer(this);
-    connect(Timer4, &platform::PreciseTimer::timeout, this, &frmGo::startRun);
-    connect(Timer3, &platform::PreciseTimer::timeout, this, &frmGo::stepFast);
-    connect(Timer1, &platform::PreciseTimer::timeout, this, &frmGo::stepSlow);
-    connect(Timer2, &platform::PreciseTimer::timeout, this, &frmGo::finish);
+    slowStepTimer = new platform::PreciseTimer(this);
+    restTimer = new platform::PreciseTimer(this);
+    fastStepTimer = new platform::PreciseTimer(this);
+    startTimer = new platform::PreciseTimer(this);
+    connect(startTimer, &platform::PreciseTimer::timeout, this, &frmGo::startRun);
+    connect(fastStepTimer, &platform::PreciseTimer::timeout, this, &frmGo::stepFast);
+    connect(slowStepTimer, &platform::PreciseTimer::timeout, this, &frmGo::stepSlow);
+    connect(restTimer, &platform::PreciseTimer::timeout, this, &frmGo::finish);
 
     resetControls();
 }
 
 void frmGo::resetControls() {
-    for (platform::PreciseTimer* timer : {Timer1, Timer2, Timer3, Timer4})
+    for (platform::PreciseTimer* timer : {slowStepTimer, restTimer, fastStepTimer, startTimer})
         timer->setEnabled(false);
-    Timer1->setInterval(kFirstSlowStepMs);
-    Timer2->setInterval(kRestMs);
-    Timer3->setInterval(kFirstFastStepMs);
-    Timer4->setInterval(kStartDelayMs);
+    slowStepTimer->setInterval(kFirstSlowStepMs);
+    restTimer->setInterval(kRestMs);
+    fastStepTimer->setInterval(kFirstFastStepMs);
+    startTimer->setInterval(kStartDelayMs);
 
     // Taken at every opening, so the ball is sharp on whichever screen the window opens.
-    Ball->setPicture(art::ball(devicePixelRatioF()));
-    for (platform::Image* place : B)
+    ballPicture->setPicture(art::ball(devicePixelRatioF()));
+    for (platform::Image* place : ballPlaces)
         place->clearPicture();
-    LbL->setText(QStringLiteral("0"));
+    numberLabel->setText(QStringLiteral("0"));
     setLabelColour(kLabelWaiting);
 }
 
@@ -99,27 +99,27 @@ void frmGo::load() {
     RunOut = static_cast<std::int16_t>(std::floor(r * 10.0) + 40);
     SlowStep = 0;
     FastStep = 0;
-    Timer4->setEnabled(true);
+    startTimer->setEnabled(true);
 }
 
 void frmGo::startRun() {
     Modul::Sound(kStartSound, 1);
-    Timer4->setEnabled(false);
-    Timer3->setEnabled(true);
+    startTimer->setEnabled(false);
+    fastStepTimer->setEnabled(true);
 }
 
 void frmGo::stepFast() {
     const std::int16_t k = FastStep;
     Modul::Sound(kStartSound, 0);
     Modul::Sound(kFastSound, 0);
-    Timer3->setInterval(k / 2 + 9);
-    B[placeAfter(k)]->clearPicture();
+    fastStepTimer->setInterval(k / 2 + 9);
+    ballPlaces[placeAfter(k)]->clearPicture();
     FastStep = static_cast<std::int16_t>(k + 1);
-    LbL->setText(
+    numberLabel->setText(
         QString::number(rules::WheelNumber(static_cast<std::int16_t>(placeAfter(FastStep)))));
     if (FastStep == kFastSteps) {
-        Timer3->setEnabled(false);
-        Timer1->setEnabled(true);
+        fastStepTimer->setEnabled(false);
+        slowStepTimer->setEnabled(true);
         putBall(placeAfter(FastStep));
         setLabelColour(kLabelLapsDone);
     } else {
@@ -132,26 +132,26 @@ void frmGo::stepFast() {
 void frmGo::stepSlow() {
     const std::int16_t j = SlowStep;
     Modul::Sound(kSlowSound, 0);
-    Timer1->setInterval(static_cast<std::int16_t>(j * j - j + 60));
+    slowStepTimer->setInterval(static_cast<std::int16_t>(j * j - j + 60));
     --RunOut;
-    B[placeAfter(j)]->clearPicture();
+    ballPlaces[placeAfter(j)]->clearPicture();
     SlowStep = static_cast<std::int16_t>(j + 1);
     Modul::Sound(kSlowSound, 1);
-    LbL->setText(
+    numberLabel->setText(
         QString::number(rules::WheelNumber(static_cast<std::int16_t>(placeAfter(SlowStep)))));
     putBall(placeAfter(SlowStep));
     if (RunOut < 2 * SlowStep)
         setLabelColour(kLabelSlowing);
     if (RunOut <= SlowStep) {
-        Timer1->setEnabled(false);
-        Timer2->setEnabled(true);
+        slowStepTimer->setEnabled(false);
+        restTimer->setEnabled(true);
         setLabelColour(kLabelResting);
     }
 }
 
 void frmGo::finish() {
     // A hidden window's timer would otherwise go on to write the number again.
-    Timer2->setEnabled(false);
+    restTimer->setEnabled(false);
     m_zahl = rules::WheelNumber(static_cast<std::int16_t>(placeAfter(SlowStep)));
     m_finished = true;
     done(QDialog::Accepted);
@@ -159,7 +159,7 @@ void frmGo::finish() {
 
 int frmGo::ballPlace() const {
     for (int place = 0; place < kPlaces; ++place) {
-        if (B[place]->hasPicture())
+        if (ballPlaces[place]->hasPicture())
             return place;
     }
     return -1;
@@ -205,11 +205,11 @@ int frmGo::placeAfter(int steps) const {
 }
 
 void frmGo::putBall(int place) {
-    B[place]->setPicture(Ball->picture());
+    ballPlaces[place]->setPicture(ballPicture->picture());
 }
 
 void frmGo::setLabelColour(const QColor& colour) {
-    QPalette palette = LbL->palette();
+    QPalette palette = numberLabel->palette();
     palette.setColor(QPalette::WindowText, colour);
-    LbL->setPalette(palette);
+    numberLabel->setPalette(palette);
 }

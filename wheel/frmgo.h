@@ -30,13 +30,15 @@ public:
     std::int16_t SlowStep = 0;
     std::int16_t FastStep = 0;
 
-    QLabel* LbL = nullptr;
-    platform::Image* Ball = nullptr;
-    std::array<platform::Image*, kPlaces> B{};
-    platform::PreciseTimer* Timer1 = nullptr; // slow steps
-    platform::PreciseTimer* Timer2 = nullptr; // rest, then finish
-    platform::PreciseTimer* Timer3 = nullptr; // fast steps
-    platform::PreciseTimer* Timer4 = nullptr; // start delay
+    // The number under the ball, shown in the label window.
+    QLabel* numberLabel = nullptr;
+    // The hidden holder of the ball's picture, and the places round the wheel that show it.
+    platform::Image* ballPicture = nullptr;
+    std::array<platform::Image*, kPlaces> ballPlaces{};
+    platform::PreciseTimer* startTimer = nullptr; // the delay before the ball starts
+    platform::PreciseTimer* fastStepTimer = nullptr;
+    platform::PreciseTimer* slowStepTimer = nullptr;
+    platform::PreciseTimer* restTimer = nullptr; // the rest before the window closes
 
     // The steps of a run, one per timer tick. Public so that the run can be driven tick by
     // tick without waiting for the timers.

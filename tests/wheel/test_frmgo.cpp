@@ -31,10 +31,10 @@ struct Wheel {
 
 using Handler = void (frmGo::*)();
 const std::array<std::pair<platform::PreciseTimer * frmGo::*, Handler>, 4> kTicks = {{
-    {&frmGo::Timer4, &frmGo::startRun},
-    {&frmGo::Timer3, &frmGo::stepFast},
-    {&frmGo::Timer1, &frmGo::stepSlow},
-    {&frmGo::Timer2, &frmGo::finish},
+    {&frmGo::startTimer, &frmGo::startRun},
+    {&frmGo::fastStepTimer, &frmGo::stepFast},
+    {&frmGo::slowStepTimer, &frmGo::stepSlow},
+    {&frmGo::restTimer, &frmGo::finish},
 }};
 
 int enabledTimers(const frmGo& go) {
@@ -57,13 +57,13 @@ bool tick(frmGo& go) {
 
 int ballImages(const frmGo& go) {
     int count = 0;
-    for (const platform::Image* place : go.B)
+    for (const platform::Image* place : go.ballPlaces)
         count += place->hasPicture() ? 1 : 0;
     return count;
 }
 
 QColor labelColour(const frmGo& go) {
-    return go.LbL->palette().color(QPalette::WindowText);
+    return go.numberLabel->palette().color(QPalette::WindowText);
 }
 
 QStringList soundNames(const QStringList& requests) {
@@ -135,7 +135,7 @@ void TestFrmGo::ballRestsWhereStartAndRunOutPutIt() {
     QCOMPARE(go.ballPlace(), start);
 
     // Exactly one timer runs from load until the window finishes.
-    while (!go.Timer2->isEnabled()) {
+    while (!go.restTimer->isEnabled()) {
         QCOMPARE(enabledTimers(go), 1);
         QVERIFY(tick(go));
         QCOMPARE(ballImages(go), 1);
@@ -144,7 +144,7 @@ void TestFrmGo::ballRestsWhereStartAndRunOutPutIt() {
     QCOMPARE(go.SlowStep, slowSteps);
     QCOMPARE(go.RunOut, runOut - slowSteps);
     QCOMPARE(go.ballPlace(), restPlace);
-    QCOMPARE(go.LbL->text(), QString::number(number));
+    QCOMPARE(go.numberLabel->text(), QString::number(number));
     QCOMPARE(wheel.zahl, start);
 
     go.finish();
@@ -156,18 +156,18 @@ void TestFrmGo::ballRestsWhereStartAndRunOutPutIt() {
 void TestFrmGo::labelShowsZeroUntilTheFirstStepAndTheStartPocketAfterTwoLaps() {
     Wheel wheel(7, 0.0f);
     frmGo& go = wheel.go;
-    QCOMPARE(go.LbL->text(), QStringLiteral("0"));
+    QCOMPARE(go.numberLabel->text(), QStringLiteral("0"));
     go.startRun();
-    QCOMPARE(go.LbL->text(), QStringLiteral("0"));
+    QCOMPARE(go.numberLabel->text(), QStringLiteral("0"));
     QCOMPARE(labelColour(go), QColor(Qt::black));
 
     go.stepFast();
-    QCOMPARE(go.LbL->text(), QStringLiteral("18")); // place 8
+    QCOMPARE(go.numberLabel->text(), QStringLiteral("18")); // place 8
     QCOMPARE(go.ballPlace(), 8);
     while (go.FastStep < frmGo::kFastSteps)
         go.stepFast();
     QCOMPARE(go.ballPlace(), 7);
-    QCOMPARE(go.LbL->text(), QStringLiteral("29"));
+    QCOMPARE(go.numberLabel->text(), QStringLiteral("29"));
 }
 
 void TestFrmGo::labelGreysAsTheBallSlowsAndTurnsWhiteAtRest_data() {
@@ -194,7 +194,7 @@ void TestFrmGo::labelGreysAsTheBallSlowsAndTurnsWhiteAtRest() {
     }
     QCOMPARE(labelColour(go), QColor(112, 112, 112));
 
-    while (go.Timer1->isEnabled()) {
+    while (go.slowStepTimer->isEnabled()) {
         go.stepSlow();
         const QColor expected = go.SlowStep == lastStep         ? QColor(Qt::white)
                                 : go.SlowStep >= firstLightStep ? QColor(192, 192, 192)
@@ -220,12 +220,12 @@ void TestFrmGo::fastStepsLengthenByOneMillisecondEveryTwoSteps() {
     QFETCH(int, interval);
 
     Wheel wheel(0, 0.0f);
-    QCOMPARE(wheel.go.Timer3->interval(), 100);
+    QCOMPARE(wheel.go.fastStepTimer->interval(), 100);
     wheel.go.startRun();
     while (wheel.go.FastStep < step)
         wheel.go.stepFast();
-    QCOMPARE(wheel.go.Timer3->interval(), interval);
-    QVERIFY(wheel.go.Timer3->isEnabled());
+    QCOMPARE(wheel.go.fastStepTimer->interval(), interval);
+    QVERIFY(wheel.go.fastStepTimer->isEnabled());
 }
 
 void TestFrmGo::slowStepsLengthenQuadratically_data() {
@@ -248,11 +248,11 @@ void TestFrmGo::slowStepsLengthenQuadratically() {
     go.startRun();
     while (go.FastStep < frmGo::kFastSteps)
         go.stepFast();
-    QCOMPARE(go.Timer1->interval(), 1);
+    QCOMPARE(go.slowStepTimer->interval(), 1);
     while (go.SlowStep < step)
         go.stepSlow();
-    QCOMPARE(go.Timer1->interval(), interval);
-    QVERIFY(go.Timer1->isEnabled());
+    QCOMPARE(go.slowStepTimer->interval(), interval);
+    QVERIFY(go.slowStepTimer->isEnabled());
 }
 
 void TestFrmGo::spinStopsEachSoundBeforeStartingItAgain() {
@@ -282,11 +282,11 @@ void TestFrmGo::soundSwitchedOffChangesNothingButTheSounds() {
             const frmGo& go = wheel.go;
             steps << QStringLiteral("%1 %2 %3 %4/%5/%6/%7 %8")
                          .arg(go.ballPlace())
-                         .arg(go.LbL->text(), labelColour(go).name())
-                         .arg(go.Timer4->interval())
-                         .arg(go.Timer3->interval())
-                         .arg(go.Timer1->interval())
-                         .arg(go.Timer2->interval())
+                         .arg(go.numberLabel->text(), labelColour(go).name())
+                         .arg(go.startTimer->interval())
+                         .arg(go.fastStepTimer->interval())
+                         .arg(go.slowStepTimer->interval())
+                         .arg(go.restTimer->interval())
                          .arg(enabledTimers(go));
         }
         steps << QString::number(wheel.zahl) << QString::number(wheel.env.sounds.requests.size());
@@ -315,15 +315,15 @@ void TestFrmGo::reopeningLoadsTheWindowAfresh() {
     QCOMPARE(go.RunOut, 45);
     QCOMPARE(go.FastStep, 0);
     QCOMPARE(go.SlowStep, 0);
-    QCOMPARE(go.LbL->text(), QStringLiteral("0"));
+    QCOMPARE(go.numberLabel->text(), QStringLiteral("0"));
     QCOMPARE(labelColour(go), QColor(Qt::black));
     QCOMPARE(enabledTimers(go), 1);
-    QVERIFY(go.Timer4->isEnabled());
-    QCOMPARE(go.Timer4->interval(), 200);
-    QCOMPARE(go.Timer3->interval(), 100);
-    QCOMPARE(go.Timer1->interval(), 1);
-    QCOMPARE(go.Timer2->interval(), 2100);
-    go.Timer4->setEnabled(false);
+    QVERIFY(go.startTimer->isEnabled());
+    QCOMPARE(go.startTimer->interval(), 200);
+    QCOMPARE(go.fastStepTimer->interval(), 100);
+    QCOMPARE(go.slowStepTimer->interval(), 1);
+    QCOMPARE(go.restTimer->interval(), 2100);
+    go.startTimer->setEnabled(false);
 }
 
 // The label's colours only read as brightening over a dark ground; over the light wood of the
@@ -332,9 +332,9 @@ void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
     testing::TestEnvironment env;
     std::int16_t zahl = 0;
     frmGo go(zahl);
-    go.LbL->hide();
+    go.numberLabel->hide();
     const QImage behind =
-        go.grab(QRect(go.LbL->mapTo(&go, QPoint(0, 0)), go.LbL->size())).toImage();
+        go.grab(QRect(go.numberLabel->mapTo(&go, QPoint(0, 0)), go.numberLabel->size())).toImage();
 
     const auto luminance = [](const QColor& colour) {
         const auto linear = [](double v) {
@@ -387,8 +387,8 @@ void TestFrmGo::playerCannotCloseTheWindow() {
     go.reject();
     QVERIFY(go.isVisible());
 
-    go.Timer4->setEnabled(false);
-    go.Timer2->setEnabled(true);
+    go.startTimer->setEnabled(false);
+    go.restTimer->setEnabled(true);
     go.finish();
     QVERIFY(!go.isVisible());
 }
@@ -401,10 +401,10 @@ void TestFrmGo::thinFrameSurroundsTheClientAreaOnEverySide() {
     using Frame = platform::DialogFrame;
     QCOMPARE(go.size(), QSize(396 + 2 * Frame::kWidth, 361 + 2 * Frame::kWidth));
     QCOMPARE(go.minimumSize(), go.maximumSize());
-    const QWidget* client = go.LbL->parentWidget();
+    const QWidget* client = go.numberLabel->parentWidget();
     QCOMPARE(client->geometry(), QRect(Frame::kWidth, Frame::kWidth, 396, 361));
-    QCOMPARE(go.B[0]->parentWidget(), client);
-    QCOMPARE(go.B[0]->pos(), QPoint(207, 56));
+    QCOMPARE(go.ballPlaces[0]->parentWidget(), client);
+    QCOMPARE(go.ballPlaces[0]->pos(), QPoint(207, 56));
 
     const QImage shot = go.grab().toImage();
     const int right = shot.width() - 1;
