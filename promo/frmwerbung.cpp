@@ -48,12 +48,12 @@ frmWerbung::frmWerbung(QWidget* parent)
     setPalette(background);
     setAutoFillBackground(true);
 
-    for (std::size_t i = 0; i < Label2.size(); ++i) {
+    for (std::size_t i = 0; i < moreLinks.size(); ++i) {
         auto* label = new platform::ClickLabel(this);
         label->setGeometry(QRect(kHotSpots[i].position, kHotSpotSize));
         label->setCursor(Qt::WhatsThisCursor);
-        connect(label, &platform::ClickLabel::clicked, this, [this, i] { Label2_Click(i); });
-        Label2[i] = label;
+        connect(label, &platform::ClickLabel::clicked, this, [this, i] { moreLinkClick(i); });
+        moreLinks[i] = label;
     }
 
     if (const QScreen* desktop = screen())
@@ -66,6 +66,6 @@ void frmWerbung::paintEvent(QPaintEvent*) {
 }
 
 // A missing opener or browser leaves the click without effect; the player gets no message.
-void frmWerbung::Label2_Click(std::size_t index) {
+void frmWerbung::moreLinkClick(std::size_t index) {
     platform::launcher().openUrl(downloadAddress(kHotSpots[index].identifier));
 }

@@ -15,11 +15,11 @@ class frmWerbung : public QWidget {
 public:
     explicit frmWerbung(QWidget* parent = nullptr);
 
-    std::array<platform::ClickLabel*, 3> Label2{};
+    std::array<platform::ClickLabel*, 3> moreLinks{};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Label2_Click(std::size_t index);
+    void moreLinkClick(std::size_t index);
 };

@@ -53,7 +53,7 @@ void WerbungTest::windowIsAFixedCentredWindowWithCloseBoxOnly() {
     // The frame is the desktop's; a few pixels of it may lie off the exact centre.
     const QPoint offCentre = window.frameGeometry().center() - screenCentre;
     QVERIFY(offCentre.manhattanLength() <= 8);
-    for (const platform::ClickLabel* hotSpot : window.Label2)
+    for (const platform::ClickLabel* hotSpot : window.moreLinks)
         QCOMPARE(hotSpot->cursor().shape(), Qt::WhatsThisCursor);
 }
 
