@@ -64,7 +64,7 @@ int runChild(int argc, char** argv, const QString& programFolder) {
     });
     frmSplash splash;
     FirstPaint watcher;
-    splash.Label7->installEventFilter(&watcher);
+    splash.caption->installEventFilter(&watcher);
     if (!splash.Load())
         return 1;
     splash.show();

@@ -25,7 +25,7 @@ struct Choice {
     int x;
 };
 
-// Option3, Option2, Option1: the game type is the key of its standing in the store.
+// choice250, choice100, choice50: the game type is the key of its standing in the store.
 constexpr std::array<Choice, 3> kChoices{{
     {"250", 10, 250, 1, 64},
     {"100", 5, 100, 2, 192},
@@ -51,55 +51,55 @@ frmAnfang::frmAnfang(frmRoulette& table)
     setFont(platform::comicFont(12));
 
     // Created in tab order: the "250" choice comes first and so holds the focus.
-    Option3 = makeChoice(0);
-    Option2 = makeChoice(1);
-    Option1 = makeChoice(2);
+    choice250 = makeChoice(0);
+    choice100 = makeChoice(1);
+    choice50 = makeChoice(2);
     auto* group = new QButtonGroup(this);
-    for (QToolButton* option : {Option3, Option2, Option1})
+    for (QToolButton* option : {choice250, choice100, choice50})
         group->addButton(option);
 
-    Command1 = new QPushButton(QStringLiteral("<< LOS >>"), this);
-    Command1->setGeometry(440, 232, 97, 41);
-    Command1->setStyleSheet(buttonColour(QColor(255, 255, 192)));
+    startButton = new QPushButton(QStringLiteral("<< LOS >>"), this);
+    startButton->setGeometry(440, 232, 97, 41);
+    startButton->setStyleSheet(buttonColour(QColor(255, 255, 192)));
     // No default button: Enter starts the game from a choice or presses the focused button,
     // and does nothing elsewhere.
-    Command1->setAutoDefault(false);
-    Command1->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    startButton->setAutoDefault(false);
+    startButton->installEventFilter(this);
+    connect(startButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label1 = makeStanding(56);
-    Label2 = makeStanding(184);
-    Label3 = makeStanding(312);
+    standing250 = makeStanding(56);
+    standing100 = makeStanding(184);
+    standing50 = makeStanding(312);
 
-    Command2 = new QPushButton(QStringLiteral("löschen"), this);
-    Command2->setGeometry(472, 136, 65, 25);
-    Command2->setFont(platform::comicFont(9.75, true));
-    Command2->setStyleSheet(buttonColour(QColor(224, 224, 224)));
-    Command2->setAutoDefault(false);
-    Command2->installEventFilter(this);
-    Command2->hide();
-    connect(Command2, &QPushButton::clicked, this, &frmAnfang::Command2Click);
+    clearStandingsButton = new QPushButton(QStringLiteral("löschen"), this);
+    clearStandingsButton->setGeometry(472, 136, 65, 25);
+    clearStandingsButton->setFont(platform::comicFont(9.75, true));
+    clearStandingsButton->setStyleSheet(buttonColour(QColor(224, 224, 224)));
+    clearStandingsButton->setAutoDefault(false);
+    clearStandingsButton->installEventFilter(this);
+    clearStandingsButton->hide();
+    connect(clearStandingsButton, &QPushButton::clicked, this, &frmAnfang::clearStandingsClick);
 
     // The caption lies under the box's right edge; the box stays on top.
-    Label4 = new platform::ClickLabel(kSoundOn, this);
-    Label4->setGeometry(16, 291, 129, 17);
-    Label4->setFont(platform::comicFont(9.75));
-    QPalette white = Label4->palette();
+    soundCaption = new platform::ClickLabel(kSoundOn, this);
+    soundCaption->setGeometry(16, 291, 129, 17);
+    soundCaption->setFont(platform::comicFont(9.75));
+    QPalette white = soundCaption->palette();
     white.setColor(QPalette::WindowText, Qt::white);
-    Label4->setPalette(white);
-    connect(Label4, &platform::ClickLabel::clicked, this, &frmAnfang::Label4Click);
+    soundCaption->setPalette(white);
+    connect(soundCaption, &platform::ClickLabel::clicked, this, &frmAnfang::soundCaptionClick);
 
-    Check1 = new QCheckBox(this);
-    Check1->setGeometry(8, 288, 14, 23);
-    Check1->setChecked(true);
-    Check1->setAutoFillBackground(true);
-    QPalette navy = Check1->palette();
-    navy.setColor(Check1->backgroundRole(), QColor(16, 16, 54));
-    Check1->setPalette(navy);
-    connect(Check1, &QCheckBox::toggled, this, &frmAnfang::Check1Changed);
+    soundSwitch = new QCheckBox(this);
+    soundSwitch->setGeometry(8, 288, 14, 23);
+    soundSwitch->setChecked(true);
+    soundSwitch->setAutoFillBackground(true);
+    QPalette navy = soundSwitch->palette();
+    navy.setColor(soundSwitch->backgroundRole(), QColor(16, 16, 54));
+    soundSwitch->setPalette(navy);
+    connect(soundSwitch, &QCheckBox::toggled, this, &frmAnfang::soundSwitchChanged);
 
     Load();
-    Option3->setFocus();
+    choice250->setFocus();
 }
 
 QToolButton* frmAnfang::makeChoice(int index) {
@@ -148,7 +148,7 @@ void frmAnfang::Load() {
         // The standings of a first start belong to nobody; they are not even read.
         WriteSetting(QStringLiteral("First"), QStringLiteral("1"));
     } else {
-        const std::array<QLabel*, 3> labels{Label1, Label2, Label3};
+        const std::array<QLabel*, 3> labels{standing250, standing100, standing50};
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const QString key = QString::number(kChoices[i].spiel);
             // A standing that is not a number was edited outside the game. Like the sound
@@ -159,16 +159,16 @@ void frmAnfang::Load() {
                 continue;
             labels[i]->setText(stored);
             labels[i]->show();
-            Command2->show();
+            clearStandingsButton->show();
         }
     }
     // A switch that is not a number plays nothing, so the box says off; unchecking it stores
     // "0", which every reader of the switch understands.
     if (!settings::SoundsOn().value_or(false))
-        Label4Click();
+        soundCaptionClick();
     // With a choice in effect from the start, the game never runs without a game type or
     // with a balance that does not match it.
-    Option3->setChecked(true);
+    choice250->setChecked(true);
 }
 
 void frmAnfang::Choose(int index) {
@@ -176,23 +176,23 @@ void frmAnfang::Choose(int index) {
     m_table.ChooseGame(choice.spiel, choice.money);
 }
 
-void frmAnfang::Check1Changed() {
-    const bool on = Check1->isChecked();
-    Label4->setText(on ? kSoundOn : kSoundOff);
+void frmAnfang::soundSwitchChanged() {
+    const bool on = soundSwitch->isChecked();
+    soundCaption->setText(on ? kSoundOn : kSoundOff);
     WriteSetting(QStringLiteral("Sounds"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void frmAnfang::Label4Click() {
-    Check1->setChecked(Check1->checkState() == Qt::Unchecked);
+void frmAnfang::soundCaptionClick() {
+    soundSwitch->setChecked(soundSwitch->checkState() == Qt::Unchecked);
 }
 
-void frmAnfang::Command2Click() {
+void frmAnfang::clearStandingsClick() {
     if (m_table.MB(QStringLiteral("Alle Punkte-Stände löschen?"), QStringLiteral("Achtung"),
                    platform::True) != 6)
         return;
     for (const char* key : {"1", "2", "3"})
         WriteSetting(QString::fromLatin1(key), QStringLiteral("0"));
-    for (QLabel* label : {Label1, Label2, Label3})
+    for (QLabel* label : {standing250, standing100, standing50})
         label->hide();
 }
 
@@ -201,7 +201,7 @@ bool frmAnfang::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             auto* button = qobject_cast<QPushButton*>(watched);
-            (button ? button : Command1)->click();
+            (button ? button : startButton)->click();
             return true;
         }
     }

@@ -18,16 +18,18 @@ class frmAnfang : public QDialog {
 public:
     explicit frmAnfang(frmRoulette& table);
 
-    QToolButton* Option3 = nullptr; // 250 chips, game type 1
-    QToolButton* Option2 = nullptr; // 100 chips, game type 2
-    QToolButton* Option1 = nullptr; // 50 chips, game type 3
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    platform::ClickLabel* Label4 = nullptr;
+    // The chip amounts: 250 for game type 1, 100 for 2, 50 for 3.
+    QToolButton* choice250 = nullptr;
+    QToolButton* choice100 = nullptr;
+    QToolButton* choice50 = nullptr;
+    QPushButton* startButton = nullptr;          // "<< LOS >>"
+    QPushButton* clearStandingsButton = nullptr; // "löschen"
+    // The standings of earlier games, above their amounts.
+    QLabel* standing250 = nullptr;
+    QLabel* standing100 = nullptr;
+    QLabel* standing50 = nullptr;
+    QCheckBox* soundSwitch = nullptr;
+    platform::ClickLabel* soundCaption = nullptr; // a click toggles the switch
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,9 +41,9 @@ private:
     QLabel* makeStanding(int x);
     void Load();
     void Choose(int index);
-    void Check1Changed();
-    void Label4Click();
-    void Command2Click();
+    void soundSwitchChanged();
+    void soundCaptionClick();
+    void clearStandingsClick();
 
     frmRoulette& m_table;
 };

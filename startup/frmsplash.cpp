@@ -31,30 +31,30 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Customi
 
     // The picture box is a little larger than the client area, so its sunken border shows on the
     // left and at the top only.
-    Picture2 = new QFrame(client);
-    Picture2->setGeometry(0, 0, 414, 277);
-    Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Picture2->setLineWidth(2);
-    Picture2->setAutoFillBackground(true);
-    QPalette white = Picture2->palette();
+    photoFrame = new QFrame(client);
+    photoFrame->setGeometry(0, 0, 414, 277);
+    photoFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    photoFrame->setLineWidth(2);
+    photoFrame->setAutoFillBackground(true);
+    QPalette white = photoFrame->palette();
     white.setColor(QPalette::Window, Qt::white);
-    Picture2->setPalette(white);
+    photoFrame->setPalette(white);
 
-    m_photo = new platform::Image(Picture2);
+    m_photo = new platform::Image(photoFrame);
     m_photo->setGeometry(2, 2, 410, 273);
 
-    // Narrower than its caption, so the two words stand on two centred lines.
-    Label7 = new QLabel(QStringLiteral("Velquist´s                 Roulette"), m_photo);
-    Label7->setGeometry(64, 184, 201, 65);
-    Label7->setWordWrap(true);
-    Label7->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label7->setFont(platform::tahomaFont(15.75, true, true));
-    QPalette text = Label7->palette();
+    // Narrower than its text, so the two words stand on two centred lines.
+    caption = new QLabel(QStringLiteral("Velquist´s                 Roulette"), m_photo);
+    caption->setGeometry(64, 184, 201, 65);
+    caption->setWordWrap(true);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption->setFont(platform::tahomaFont(15.75, true, true));
+    QPalette text = caption->palette();
     text.setColor(QPalette::WindowText, Qt::black);
-    Label7->setPalette(text);
+    caption->setPalette(text);
 
-    Timer1 = new platform::PreciseTimer(this);
-    connect(Timer1, &platform::PreciseTimer::timeout, this, &frmSplash::OpenTable);
+    openTableTimer = new platform::PreciseTimer(this);
+    connect(openTableTimer, &platform::PreciseTimer::timeout, this, &frmSplash::OpenTable);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -78,8 +78,8 @@ bool frmSplash::Load() {
     }
     platform::random().seedFromClock();
     // Only a start that passed its checks may go on to the table.
-    Timer1->setInterval(kShowMilliseconds);
-    Timer1->setEnabled(true);
+    openTableTimer->setInterval(kShowMilliseconds);
+    openTableTimer->setEnabled(true);
     WriteSetting(QStringLiteral("Version"), VersionText());
     const long long runtimes =
         settings::LenientNumber(ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
@@ -88,7 +88,7 @@ bool frmSplash::Load() {
 }
 
 void frmSplash::OpenTable() {
-    Timer1->setEnabled(false);
+    openTableTimer->setEnabled(false);
     m_table = std::make_unique<frmRoulette>();
     m_table->OpenStartScreen = [table = m_table.get()] { ::OpenStartScreen(*table); };
     m_table->show();
@@ -102,7 +102,7 @@ void frmSplash::showEvent(QShowEvent* event) {
 
 void frmSplash::closeEvent(QCloseEvent* event) {
     // A closed window's timer dies with it, however it was closed.
-    Timer1->setEnabled(false);
+    openTableTimer->setEnabled(false);
     // Closed before its time (the session ended during the splash), the game never got going
     // and leaves the store as a killed start would.
     if (m_table)

@@ -21,14 +21,15 @@ public:
 
     static constexpr int kShowMilliseconds = 3500;
 
-    QFrame* Picture2 = nullptr;
-    QLabel* Label7 = nullptr;
-    platform::PreciseTimer* Timer1 = nullptr;
+    // The sunken frame round the photograph, and the game's name written on it.
+    QFrame* photoFrame = nullptr;
+    QLabel* caption = nullptr;
+    platform::PreciseTimer* openTableTimer = nullptr;
 
     // The checks and records of a start. False when the program has been ended (only a test's
     // exit replacement comes back here); the window must then not be shown.
     bool Load();
-    // Shows the table window and closes the splash; Timer1's tick.
+    // Shows the table window and closes the splash; openTableTimer's tick.
     void OpenTable();
 
     // The table window once it has been opened; it lives as long as the splash object, which

@@ -53,11 +53,11 @@ private slots:
         frmAnfang anfang(*fixture.table);
 
         QCOMPARE(fixture.stored("First"), QStringLiteral("1"));
-        for (const QLabel* label : {anfang.Label1, anfang.Label2, anfang.Label3})
+        for (const QLabel* label : {anfang.standing250, anfang.standing100, anfang.standing50})
             QCOMPARE(shownText(label), QString());
-        QVERIFY(!anfang.Command2->isVisibleTo(&anfang));
-        QVERIFY(anfang.Check1->isChecked());
-        QCOMPARE(anfang.Label4->text(), QStringLiteral("   Soundeffekte an"));
+        QVERIFY(!anfang.clearStandingsButton->isVisibleTo(&anfang));
+        QVERIFY(anfang.soundSwitch->isChecked());
+        QCOMPARE(anfang.soundCaption->text(), QStringLiteral("   Soundeffekte an"));
         QCOMPARE(fixture.stored("Sounds"), kAbsent);
     }
 
@@ -80,11 +80,11 @@ private slots:
         Fixture fixture({{"First", "1"}, {"1", stored[0]}, {"2", stored[1]}, {"3", stored[2]}});
         frmAnfang anfang(*fixture.table);
 
-        QCOMPARE((QStringList{shownText(anfang.Label1), shownText(anfang.Label2),
-                              shownText(anfang.Label3)}),
+        QCOMPARE((QStringList{shownText(anfang.standing250), shownText(anfang.standing100),
+                              shownText(anfang.standing50)}),
                  shown);
-        QCOMPARE(anfang.Command2->isVisibleTo(&anfang), clearShown);
-        QCOMPARE(anfang.Label2->toolTip(), QStringLiteral("insgesamt erspielte Jetons"));
+        QCOMPARE(anfang.clearStandingsButton->isVisibleTo(&anfang), clearShown);
+        QCOMPARE(anfang.standing100->toolTip(), QStringLiteral("insgesamt erspielte Jetons"));
         // Reading never repairs a standing; only a finished game or "löschen" writes one.
         QCOMPARE(fixture.stored("2"), stored[1]);
     }
@@ -115,16 +115,16 @@ private slots:
         });
         frmAnfang anfang(*fixture.table);
         anfang.show();
-        QTest::mouseClick(anfang.Command2, Qt::LeftButton);
+        QTest::mouseClick(anfang.clearStandingsButton, Qt::LeftButton);
 
         QCOMPARE(question, QStringLiteral("Achtung|Alle Punkte-Stände löschen?|0"));
         const QStringList expected =
             cleared ? QStringList{"0", "0", "0"} : QStringList{"40", "-35", "7"};
         QCOMPARE((QStringList{fixture.stored("1"), fixture.stored("2"), fixture.stored("3")}),
                  expected);
-        for (const QLabel* label : {anfang.Label1, anfang.Label2, anfang.Label3})
+        for (const QLabel* label : {anfang.standing250, anfang.standing100, anfang.standing50})
             QCOMPARE(label->isVisibleTo(&anfang), !cleared);
-        QVERIFY(anfang.Command2->isVisibleTo(&anfang));
+        QVERIFY(anfang.clearStandingsButton->isVisibleTo(&anfang));
     }
 
     void storedSoundSwitchSetsTheBox_data() {
@@ -148,8 +148,8 @@ private slots:
         Fixture fixture(store);
         frmAnfang anfang(*fixture.table);
 
-        QCOMPARE(anfang.Check1->isChecked(), on);
-        QCOMPARE(anfang.Label4->text(),
+        QCOMPARE(anfang.soundSwitch->isChecked(), on);
+        QCOMPARE(anfang.soundCaption->text(),
                  on ? QStringLiteral("   Soundeffekte an") : QStringLiteral("   Soundeffekte aus"));
         QCOMPARE(fixture.stored("Sounds"), storedAfter);
     }
@@ -162,21 +162,21 @@ private slots:
         auto state = [&] {
             fixture.environment.sounds.requests.clear();
             Modul::Sound(sound, 1);
-            return QStringList{anfang.Check1->isChecked() ? "checked" : "unchecked",
-                               anfang.Label4->text(), fixture.stored("Sounds"),
+            return QStringList{anfang.soundSwitch->isChecked() ? "checked" : "unchecked",
+                               anfang.soundCaption->text(), fixture.stored("Sounds"),
                                QString::number(fixture.environment.sounds.requests.size())};
         };
         const QStringList off{"unchecked", "   Soundeffekte aus", "0", "0"};
         const QStringList on{"checked", "   Soundeffekte an", "1", "1"};
 
-        QTest::mouseClick(anfang.Label4, Qt::LeftButton);
+        QTest::mouseClick(anfang.soundCaption, Qt::LeftButton);
         QCOMPARE(state(), off);
-        QTest::mouseClick(anfang.Label4, Qt::LeftButton);
+        QTest::mouseClick(anfang.soundCaption, Qt::LeftButton);
         QCOMPARE(state(), on);
-        QTest::mouseClick(anfang.Check1, Qt::LeftButton);
+        QTest::mouseClick(anfang.soundSwitch, Qt::LeftButton);
         QCOMPARE(state(), off);
-        anfang.Check1->setFocus();
-        QTest::keyClick(anfang.Check1, Qt::Key_Space);
+        anfang.soundSwitch->setFocus();
+        QTest::keyClick(anfang.soundSwitch, Qt::Key_Space);
         QCOMPARE(state(), on);
     }
 
@@ -186,15 +186,15 @@ private slots:
         anfang.show();
         QVERIFY(QTest::qWaitForWindowActive(&anfang));
 
-        QCOMPARE(anfang.focusWidget(), anfang.Option3);
-        QVERIFY(anfang.Option3->isChecked());
+        QCOMPARE(anfang.focusWidget(), anfang.choice250);
+        QVERIFY(anfang.choice250->isChecked());
         QCOMPARE(fixture.table->controls().balanceDisplay->text(), QStringLiteral("250"));
         QCOMPARE(int(fixture.table->game().balance()), 250);
         QCOMPARE(int(fixture.table->game().gameType()), 1);
     }
 
     void choosingAnAmountHandsItToTheTable_data() {
-        QTest::addColumn<QList<int>>("clicks"); // 3, 2, 1: Option3, Option2, Option1
+        QTest::addColumn<QList<int>>("clicks"); // 3, 2, 1: the 250, 100 and 50 choices
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("money");
         QTest::addColumn<int>("spiel");
@@ -210,16 +210,16 @@ private slots:
         Fixture fixture;
         frmAnfang anfang(*fixture.table);
         anfang.show();
-        const std::array<QToolButton*, 4> options{nullptr, anfang.Option1, anfang.Option2,
-                                                  anfang.Option3};
+        const std::array<QToolButton*, 4> options{nullptr, anfang.choice50, anfang.choice100,
+                                                  anfang.choice250};
         for (int option : clicks)
             QTest::mouseClick(options[option], Qt::LeftButton);
 
         QCOMPARE(fixture.table->controls().balanceDisplay->text(), text);
         QCOMPARE(int(fixture.table->game().balance()), money);
         QCOMPARE(int(fixture.table->game().gameType()), spiel);
-        QCOMPARE(anfang.Option3->isChecked() + anfang.Option2->isChecked() +
-                     anfang.Option1->isChecked(),
+        QCOMPARE(anfang.choice250->isChecked() + anfang.choice100->isChecked() +
+                     anfang.choice50->isChecked(),
                  1);
     }
 
@@ -229,11 +229,11 @@ private slots:
         anfang.show();
         QVERIFY(QTest::qWaitForWindowActive(&anfang));
 
-        QTest::keyClick(anfang.Option3, Qt::Key_Right);
+        QTest::keyClick(anfang.choice250, Qt::Key_Right);
         QCOMPARE(int(fixture.table->game().balance()), 100);
-        QTest::keyClick(anfang.Option2, Qt::Key_Right);
+        QTest::keyClick(anfang.choice100, Qt::Key_Right);
         QCOMPARE(int(fixture.table->game().gameType()), 3);
-        QCOMPARE(anfang.focusWidget(), anfang.Option1);
+        QCOMPARE(anfang.focusWidget(), anfang.choice50);
     }
 
     void enterOnAChoiceStartsTheGameAndNothingElseCloses_data() {
@@ -241,11 +241,12 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("money");
-        QTest::newRow("Enter on 250") << "Option3" << int(Qt::Key_Return) << true << 250;
-        QTest::newRow("keypad Enter on 100") << "Option2" << int(Qt::Key_Enter) << true << 100;
-        QTest::newRow("Enter on LOS") << "Command1" << int(Qt::Key_Return) << true << 250;
-        QTest::newRow("Enter on the sound box") << "Check1" << int(Qt::Key_Return) << false << 250;
-        QTest::newRow("Escape on 50") << "Option1" << int(Qt::Key_Escape) << false << 50;
+        QTest::newRow("Enter on 250") << "choice250" << int(Qt::Key_Return) << true << 250;
+        QTest::newRow("keypad Enter on 100") << "choice100" << int(Qt::Key_Enter) << true << 100;
+        QTest::newRow("Enter on LOS") << "startButton" << int(Qt::Key_Return) << true << 250;
+        QTest::newRow("Enter on the sound box")
+            << "soundSwitch" << int(Qt::Key_Return) << false << 250;
+        QTest::newRow("Escape on 50") << "choice50" << int(Qt::Key_Escape) << false << 50;
     }
     void enterOnAChoiceStartsTheGameAndNothingElseCloses() {
         QFETCH(QString, control);
@@ -254,11 +255,11 @@ private slots:
         QFETCH(int, money);
         Fixture fixture;
         frmAnfang anfang(*fixture.table);
-        const QHash<QString, QWidget*> controls{{"Option3", anfang.Option3},
-                                                {"Option2", anfang.Option2},
-                                                {"Option1", anfang.Option1},
-                                                {"Command1", anfang.Command1},
-                                                {"Check1", anfang.Check1}};
+        const QHash<QString, QWidget*> controls{{"choice250", anfang.choice250},
+                                                {"choice100", anfang.choice100},
+                                                {"choice50", anfang.choice50},
+                                                {"startButton", anfang.startButton},
+                                                {"soundSwitch", anfang.soundSwitch}};
         QWidget* target = controls.value(control);
         anfang.show();
         QVERIFY(QTest::qWaitForWindowActive(&anfang));
@@ -282,7 +283,7 @@ private slots:
         fixture.environment.setModalHook([&](QDialog& dialog) {
             parent = dialog.parentWidget();
             modal = qobject_cast<frmAnfang*>(&dialog) != nullptr;
-            qobject_cast<frmAnfang*>(&dialog)->Option2->click();
+            qobject_cast<frmAnfang*>(&dialog)->choice100->click();
             return int(QDialog::Accepted);
         });
         OpenStartScreen(*fixture.table);

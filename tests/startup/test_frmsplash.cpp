@@ -47,8 +47,8 @@ private slots:
         // A game killed during the splash must not have recorded its folder.
         QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), QStringLiteral("/old/place"));
         QCOMPARE(environment.random.seedCount, 1);
-        QVERIFY(splash.Timer1->isEnabled());
-        QCOMPARE(splash.Timer1->interval(), 3500);
+        QVERIFY(splash.openTableTimer->isEnabled());
+        QCOMPARE(splash.openTableTimer->interval(), 3500);
         QVERIFY(environment.exits.empty());
         QVERIFY(environment.stopMessages.empty());
     }
@@ -63,7 +63,7 @@ private slots:
         QVERIFY(splash.close());
 
         QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), kAbsent);
-        QVERIFY(!splash.Timer1->isEnabled());
+        QVERIFY(!splash.openTableTimer->isEnabled());
         QCOMPARE(splash.table(), nullptr);
     }
 
@@ -79,7 +79,7 @@ private slots:
                  QStringLiteral(
                      "Fehler beim Laden!\r\nBitte installieren Sie Velquist´s Roulette erneut!"));
         QCOMPARE(environment.exits, std::vector<int>{0});
-        QVERIFY(!splash.Timer1->isEnabled());
+        QVERIFY(!splash.openTableTimer->isEnabled());
         QVERIFY(!QFile::exists(environment.settingsFile()));
         QCOMPARE(splash.table(), nullptr);
     }
@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(splash.size(), QSize(411 + 2 * Frame::kWidth, 275 + 2 * Frame::kWidth));
         QCOMPARE(splash.minimumSize(), splash.maximumSize());
         QVERIFY(!splash.windowFlags().testFlag(Qt::WindowTitleHint));
-        const QWidget* client = splash.Picture2->parentWidget();
+        const QWidget* client = splash.photoFrame->parentWidget();
         QCOMPARE(client->geometry(), QRect(Frame::kWidth, Frame::kWidth, 411, 275));
-        QCOMPARE(splash.Picture2->geometry(), QRect(0, 0, 414, 277));
+        QCOMPARE(splash.photoFrame->geometry(), QRect(0, 0, 414, 277));
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY((splash.frameGeometry().center() - screenCentre).manhattanLength() <= 1);
 
@@ -121,8 +121,8 @@ private slots:
             return int(QDialog::Accepted);
         });
         QVERIFY(splash.Load());
-        QCOMPARE(splash.Timer1->interval(), 3500);
-        QVERIFY(splash.Timer1->isEnabled());
+        QCOMPARE(splash.openTableTimer->interval(), 3500);
+        QVERIFY(splash.openTableTimer->isEnabled());
         splash.show();
 
         QTRY_VERIFY_WITH_TIMEOUT(splash.table() != nullptr, 10000);
