@@ -23,13 +23,13 @@ frmMB::frmMB(QWidget* parent)
     setFixedSize(322, 292);
     setFont(platform::comicFont(12));
 
-    TEXT = new QLabel(this);
-    TEXT->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    TEXT->setWordWrap(true);
-    TEXT->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette textPalette = TEXT->palette();
+    messageText = new QLabel(this);
+    messageText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    messageText->setWordWrap(true);
+    messageText->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette textPalette = messageText->palette();
     textPalette.setColor(QPalette::WindowText, Qt::white);
-    TEXT->setPalette(textPalette);
+    messageText->setPalette(textPalette);
 
     // Created in tab order: Nein, Ja, OK.
     cmdNein = makeButton(176, 216);
@@ -66,7 +66,7 @@ QPushButton* frmMB::makeButton(int x, int y) {
 void frmMB::Load() {
     Yes = platform::False;
     setWindowTitle(QStringLiteral("TITEL"));
-    SetText(QStringLiteral("TEXT"));
+    SetText(QStringLiteral("messageText"));
     cmdJa->setText(QStringLiteral("&Ja"));
     cmdNein->setText(QStringLiteral("&Nein"));
     cmdOK->setText(QStringLiteral("&OK"));
@@ -75,8 +75,9 @@ void frmMB::Load() {
 }
 
 void frmMB::SetText(const QString& text) {
-    TEXT->setText(text);
-    TEXT->setGeometry(kTextLeft, kTextTop, kTextWidth, TEXT->heightForWidth(kTextWidth));
+    messageText->setText(text);
+    messageText->setGeometry(kTextLeft, kTextTop, kTextWidth,
+                             messageText->heightForWidth(kTextWidth));
 }
 
 void frmMB::done(int result) {

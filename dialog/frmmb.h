@@ -21,7 +21,7 @@ public:
     // that the caller can read the answer.
     std::int16_t Yes = platform::False;
 
-    QLabel* TEXT = nullptr;
+    QLabel* messageText = nullptr;
     QPushButton* cmdJa = nullptr;
     QPushButton* cmdNein = nullptr;
     QPushButton* cmdOK = nullptr;

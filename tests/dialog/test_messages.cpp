@@ -107,7 +107,7 @@ void MessageDialogTest::eachShowingStartsFromTheDesign() {
         QVERIFY(dialog.cmdNein->isVisible());
         QVERIFY(!dialog.cmdOK->isVisible());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Achtung"));
-        QCOMPARE(dialog.TEXT->text(), QStringLiteral("Alle Punkte-Stände löschen?"));
+        QCOMPARE(dialog.messageText->text(), QStringLiteral("Alle Punkte-Stände löschen?"));
         dialog.cmdJa->click();
     });
     QCOMPARE(table.MB(QStringLiteral("Alle Punkte-Stände löschen?"), QStringLiteral("Achtung"),
@@ -131,10 +131,10 @@ void MessageDialogTest::eachShowingStartsFromTheDesign() {
 void MessageDialogTest::longTextsWrapDownwardsInsideTheDialog() {
     frmMB dialog;
     dialog.SetText(QStringLiteral("Kurz"));
-    const QRect single = dialog.TEXT->geometry();
+    const QRect single = dialog.messageText->geometry();
     dialog.SetText(QStringLiteral("Ein langer Text, der nicht in eine Zeile passt und darum "
                                   "über mehrere Zeilen umbrechen muss."));
-    const QRect wrapped = dialog.TEXT->geometry();
+    const QRect wrapped = dialog.messageText->geometry();
     QCOMPARE(single.topLeft(), QPoint(77, 64));
     QCOMPARE(wrapped.topLeft(), QPoint(77, 64));
     QCOMPARE(wrapped.width(), 172);

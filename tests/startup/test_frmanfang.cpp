@@ -105,7 +105,7 @@ private slots:
             auto* mb = qobject_cast<frmMB*>(&dialog);
             if (!mb)
                 return 0;
-            question = dialog.windowTitle() + QLatin1Char('|') + mb->TEXT->text() +
+            question = dialog.windowTitle() + QLatin1Char('|') + mb->messageText->text() +
                        QLatin1Char('|') + QString::number(mb->cmdOK->isVisibleTo(mb));
             if (answer.isEmpty())
                 dialog.close();

@@ -46,7 +46,7 @@ public:
 private:
     int answer(QDialog& dialog) {
         if (auto* mb = qobject_cast<frmMB*>(&dialog)) {
-            messages.push_back({mb->windowTitle(), mb->TEXT->text()});
+            messages.push_back({mb->windowTitle(), mb->messageText->text()});
             return 0;
         }
         if (qobject_cast<frmGo*>(&dialog)) {
