@@ -21,7 +21,7 @@ struct Choice {
     const char* caption;
     int chip;
     std::int16_t money;
-    std::int16_t spiel;
+    std::int16_t gameType;
     int x;
 };
 
@@ -150,7 +150,7 @@ void frmAnfang::Load() {
     } else {
         const std::array<QLabel*, 3> labels{standing250, standing100, standing50};
         for (std::size_t i = 0; i < labels.size(); ++i) {
-            const QString key = QString::number(kChoices[i].spiel);
+            const QString key = QString::number(kChoices[i].gameType);
             // A standing that is not a number was edited outside the game. Like the sound
             // routine with such a switch, the screen then does nothing with it: it stays
             // hidden until a finished game of its type replaces it.
@@ -173,7 +173,7 @@ void frmAnfang::Load() {
 
 void frmAnfang::Choose(int index) {
     const Choice& choice = kChoices[index];
-    m_table.ChooseGame(choice.spiel, choice.money);
+    m_table.ChooseGame(choice.gameType, choice.money);
 }
 
 void frmAnfang::soundSwitchChanged() {
