@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "sound/modul.h"
 #include "table/fieldareas.h"
+#include "table/tablehelp.h"
 #include "wheel/frmgo.h"
 
 #include <QCloseEvent>
@@ -114,6 +115,7 @@ frmRoulette::frmRoulette(QWidget* parent)
     createControls();
     loadPictures();
     connectControls();
+    new table::TableHelp(*this);
 
     platform::random().seedFromClock();
     showBalance();

@@ -1,0 +1,210 @@
+#include "stats/statswindow.h"
+
+#include "insight/german.h"
+#include "insight/runstats.h"
+#include "platform/fonts.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kTableBlue(0, 48, 112);
+const QColor kPanelBlue(0, 36, 88);
+const QColor kRed(192, 0, 0);
+const QColor kGreen(0, 150, 60);
+const QColor kGold(255, 214, 90);
+const QColor kFaint(150, 170, 210);
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QColor numberColour(int n) {
+    if (n == 0)
+        return kGreen;
+    return rules::IsRed(static_cast<std::int16_t>(n)) ? kRed : Qt::black;
+}
+
+// One bar per number, the expected count as a dashed line across them.
+class NumberCounts : public QWidget {
+public:
+    NumberCounts(const game::Game& game, QWidget* parent) : QWidget(parent), m_game(game) {
+        setMinimumHeight(150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const insight::RunStatistics s = insight::Summarise(m_game.history());
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), kPanelBlue);
+        const QRectF plot = QRectF(rect()).adjusted(8, 22, -8, -24);
+        const int highest = std::max({1, *std::max_element(s.counts.begin(), s.counts.end()),
+                                      static_cast<int>(std::ceil(s.expectedCount))});
+        const qreal slot = plot.width() / rules::kNumbers;
+        QFont small = font();
+        small.setPointSizeF(7.5);
+        p.setFont(small);
+        for (int n = 0; n < rules::kNumbers; ++n) {
+            const int count = s.counts[static_cast<std::size_t>(n)];
+            const qreal height = plot.height() * count / highest;
+            const QRectF bar(plot.left() + n * slot + 1.5, plot.bottom() - height, slot - 3,
+                             height);
+            p.setPen(Qt::NoPen);
+            p.setBrush(numberColour(n).lighter(n == 0 || rules::IsRed(n) ? 120 : 250));
+            p.drawRect(bar);
+            const QRectF disc(plot.left() + n * slot + (slot - 13) / 2, plot.bottom() + 5, 13, 13);
+            p.setBrush(numberColour(n));
+            p.setPen(QPen(Qt::white, 0.6));
+            p.drawEllipse(disc);
+            p.setPen(Qt::white);
+            p.drawText(disc.adjusted(-4, 0, 4, 0), Qt::AlignCenter, QString::number(n));
+            if (count > 0)
+                p.drawText(QRectF(bar.left() - 4, bar.top() - 14, bar.width() + 8, 13),
+                           Qt::AlignCenter, QString::number(count));
+        }
+        const qreal expectedY = plot.bottom() - plot.height() * s.expectedCount / highest;
+        p.setPen(QPen(kGold, 1.2, Qt::DashLine));
+        p.drawLine(QPointF(plot.left(), expectedY), QPointF(plot.right(), expectedY));
+        p.setPen(kGold);
+        p.drawText(QRectF(plot.left(), 3, plot.width(), 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("- - erwartet: %1 je Zahl")
+                       .arg(fromUtf8(insight::Decimal(s.expectedCount))));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(plot.left(), 3, plot.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("So oft kam jede Zahl"));
+    }
+
+private:
+    const game::Game& m_game;
+};
+
+// The balance with the chips on the table, from the starting stock through every spin.
+class BalancePlot : public QWidget {
+public:
+    BalancePlot(const game::Game& game, QWidget* parent) : QWidget(parent), m_game(game) {
+        setMinimumHeight(150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), kPanelBlue);
+        QFont small = font();
+        small.setPointSizeF(7.5);
+        p.setFont(small);
+        const std::int32_t stock = m_game.startingStock();
+        std::vector<std::int32_t> values{stock};
+        for (const game::SpinRecord& spin : m_game.history())
+            values.push_back(spin.wealth);
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        const std::int32_t bottom = std::min(*low, stock) - 5;
+        const std::int32_t top = std::max(*high, stock) + 5;
+        const QRectF plot = QRectF(rect()).adjusted(40, 22, -10, -18);
+        const auto at = [&](std::size_t i, std::int32_t value) {
+            const qreal x = values.size() == 1
+                                ? plot.left()
+                                : plot.left() + plot.width() * i / (values.size() - 1);
+            return QPointF(x, plot.bottom() - plot.height() * (value - bottom) / (top - bottom));
+        };
+        p.setPen(Qt::white);
+        p.drawText(
+            QRectF(plot.left(), 3, plot.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("Ihr Pot mit den Jetons auf dem Tisch, Drehung f\u00fcr Drehung"));
+        p.setPen(QPen(kGold, 1.2, Qt::DashLine));
+        const qreal stockY = at(0, stock).y();
+        p.drawLine(QPointF(plot.left(), stockY), QPointF(plot.right(), stockY));
+        p.setPen(kFaint);
+        p.drawText(QRectF(0, stockY - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(stock));
+        p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignRight,
+                   QStringLiteral("%1 Drehungen").arg(values.size() - 1));
+        if (values.size() < 2) {
+            p.drawText(plot, Qt::AlignCenter, QStringLiteral("Noch keine Drehung gespielt"));
+            return;
+        }
+        QPainterPath line(at(0, values[0]));
+        for (std::size_t i = 1; i < values.size(); ++i)
+            line.lineTo(at(i, values[i]));
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(line);
+        const std::int32_t last = values.back();
+        p.setPen(last >= stock ? QColor(120, 230, 140) : QColor(255, 140, 140));
+        p.drawText(QRectF(0, at(values.size() - 1, last).y() - 8, plot.left() - 5, 16),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(last));
+    }
+
+private:
+    const game::Game& m_game;
+};
+
+QLabel* makeText(QWidget* parent, qreal points) {
+    auto* label = new QLabel(parent);
+    label->setFont(platform::comicFont(points));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(const game::Game& game, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_game(game) {
+    setWindowTitle(QStringLiteral("Statistik dieses Spiels"));
+    setFont(platform::comicFont(9.75));
+    setFixedSize(560, 500);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kTableBlue);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(8);
+    m_counts = new NumberCounts(m_game, this);
+    m_counts->setAccessibleName(QStringLiteral("Gezogene Zahlen und erwartete H\u00e4ufigkeit"));
+    colourShares = makeText(this, 9.75);
+    m_balance = new BalancePlot(m_game, this);
+    m_balance->setAccessibleName(QStringLiteral("Verlauf des Pots"));
+    verdict = makeText(this, 9.75);
+    noMemory = makeText(this, 9.75);
+    noMemory->setText(QString::fromUtf8(insight::kNoMemory));
+    noMemory->setStyleSheet(QStringLiteral("color: rgb(255, 214, 90);"));
+    layout->addWidget(m_counts, 3);
+    layout->addWidget(colourShares);
+    layout->addWidget(m_balance, 3);
+    layout->addWidget(verdict);
+    layout->addWidget(noMemory);
+    refresh();
+}
+
+void StatisticsWindow::refresh() {
+    const insight::RunStatistics s = insight::Summarise(m_game.history());
+    const auto pct = [](double value) {
+        return fromUtf8(insight::Decimal(value)) + QStringLiteral(" %");
+    };
+    colourShares->setText(QStringLiteral("Rot %1   \u00b7   Schwarz %2   \u00b7   Zero %3")
+                              .arg(pct(s.redPercent), pct(s.blackPercent), pct(s.zeroPercent)));
+    const insight::Fairness fairness = insight::JudgeFairness(s);
+    verdict->setText(fromUtf8(fairness.verdict));
+    verdict->setAccessibleName(verdict->text());
+    m_counts->setAccessibleDescription(QStringLiteral("%1 Drehungen").arg(s.spins));
+    m_counts->update();
+    m_balance->update();
+}
+
+bool StatisticsWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        refresh();
+    return QDialog::event(event);
+}

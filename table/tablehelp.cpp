@@ -1,0 +1,517 @@
+#include "table/tablehelp.h"
+
+#include "insight/fieldhelp.h"
+#include "insight/german.h"
+#include "insight/risk.h"
+#include "platform/fonts.h"
+#include "stats/statswindow.h"
+#include "table/fieldareas.h"
+#include "table/frmroulette.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEnterEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace table {
+namespace {
+
+const QColor kGold(255, 214, 90);
+constexpr int kPopupDelayMs = 350;
+
+// The dozens and the even chances are shown by their wide areas: the small ones only mark
+// where their chips lie.
+QRect fieldRect(int field) {
+    if (field >= kWideAreaFirstField)
+        return WideAreas()[static_cast<std::size_t>(field - kWideAreaFirstField)];
+    return FieldAreas()[static_cast<std::size_t>(field)];
+}
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Screen readers ask these for the text of widgets whose name follows the game: a field
+// reads "Plein 17, 3 Jetons" at the moment it is asked, however the chips got there.
+using Describer = std::function<QString(QAccessible::Text)>;
+
+QHash<QObject*, Describer>& describers() {
+    static QHash<QObject*, Describer> registry;
+    return registry;
+}
+
+class DescribedWidget : public QAccessibleWidget {
+public:
+    DescribedWidget(QWidget* widget, Describer describe)
+        : QAccessibleWidget(widget, QAccessible::Button), m_describe(std::move(describe)) {}
+    QString text(QAccessible::Text t) const override {
+        const QString text = m_describe(t);
+        return text.isNull() ? QAccessibleWidget::text(t) : text;
+    }
+
+private:
+    Describer m_describe;
+};
+
+QAccessibleInterface* describedWidgetFactory(const QString&, QObject* object) {
+    const auto found = describers().constFind(object);
+    if (found == describers().constEnd() || !object->isWidgetType())
+        return nullptr;
+    return new DescribedWidget(static_cast<QWidget*>(object), *found);
+}
+
+void describe(QWidget* widget, Describer describer) {
+    static const bool installed = [] {
+        QAccessible::installFactory(describedWidgetFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    describers().insert(widget, std::move(describer));
+    QObject::connect(widget, &QObject::destroyed, [widget] { describers().remove(widget); });
+}
+
+Describer fixed(const QString& name, const QString& description) {
+    return [name, description](QAccessible::Text t) {
+        if (t == QAccessible::Name)
+            return name;
+        if (t == QAccessible::Description)
+            return description;
+        return QString();
+    };
+}
+
+// Lies over the betting layout, lets every click through to the fields below and draws only
+// the help: the lit numbers of a field and the frame of the keyboard.
+class FieldOverlay : public QWidget {
+public:
+    FieldOverlay(TableHelp& help, QWidget* layout) : QWidget(layout), m_help(help) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(layout->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_help.litField() >= 0) {
+            QColor glow = kGold;
+            glow.setAlpha(70);
+            p.setBrush(glow);
+            p.setPen(QPen(kGold, 2));
+            for (std::int16_t n : m_help.litNumbers())
+                p.drawEllipse(
+                    QRectF(FieldAreas()[static_cast<std::size_t>(n)]).adjusted(1, 1, -1, -1));
+        }
+        if (m_help.frameActive()) {
+            const QRectF frame = QRectF(fieldRect(m_help.frameField())).adjusted(-2, -2, 2, 2);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(0, 0, 0, 160), 5));
+            p.drawRoundedRect(frame, 4, 4);
+            p.setPen(QPen(Qt::white, 2.5));
+            p.drawRoundedRect(frame, 4, 4);
+        }
+    }
+
+private:
+    TableHelp& m_help;
+};
+
+QPointF centre(const QRect& r) {
+    return QRectF(r).center();
+}
+
+} // namespace
+
+int FieldInDirection(int field, Direction direction) {
+    const QPointF from = centre(fieldRect(field));
+    int best = field;
+    qreal bestScore = 0;
+    for (int candidate = 0; candidate < rules::kFieldCount; ++candidate) {
+        const QPointF to = centre(fieldRect(candidate));
+        const qreal dx = to.x() - from.x();
+        const qreal dy = to.y() - from.y();
+        qreal ahead = 0;
+        qreal aside = 0;
+        switch (direction) {
+        case Direction::Left:
+            ahead = -dx, aside = dy;
+            break;
+        case Direction::Right:
+            ahead = dx, aside = dy;
+            break;
+        case Direction::Up:
+            ahead = -dy, aside = dx;
+            break;
+        case Direction::Down:
+            ahead = dy, aside = dx;
+            break;
+        }
+        // Areas on the same line are a few pixels apart; they do not lie "ahead".
+        if (ahead < 4)
+            continue;
+        const qreal score = ahead + 3 * std::abs(aside);
+        if (best == field || score < bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
+    const frmRoulette::Controls& ui = table.controls();
+    m_overlay = new FieldOverlay(*this, ui.layout);
+    m_overlay->raise();
+
+    m_popup = new QLabel(&table, Qt::ToolTip | Qt::FramelessWindowHint);
+    m_popup->setTextFormat(Qt::RichText);
+    m_popup->setFont(platform::comicFont(10.5));
+    m_popup->setStyleSheet(QStringLiteral(
+        "QLabel { background: rgb(0, 36, 88); color: white; border: 1px solid rgb(255, 214, 90);"
+        " padding: 6px 10px; }"));
+    m_popupDelay = new QTimer(this);
+    m_popupDelay->setSingleShot(true);
+    m_popupDelay->setTimerType(Qt::PreciseTimer);
+    m_popupDelay->setInterval(kPopupDelayMs);
+
+    m_statisticsButton = new QPushButton(QStringLiteral("Statistik"), &table);
+    m_statisticsButton->setGeometry(700, 440, 80, 24);
+    m_statisticsButton->setFont(platform::comicFont(9));
+    m_statisticsButton->setFocusPolicy(Qt::NoFocus);
+    m_statisticsButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgb(0, 48, 112); color: rgb(200, 214, 240);"
+                       " border: 1px solid rgb(70, 100, 160); border-radius: 3px; }"
+                       "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"));
+    connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
+
+    for (QWidget* area : ui.fieldAreas)
+        area->installEventFilter(this);
+    for (QWidget* area : ui.wideAreas)
+        area->installEventFilter(this);
+    ui.smallWheel->installEventFilter(this);
+    for (QObject* keys : std::initializer_list<QObject*>{
+             &table, ui.clearAllButton, ui.removeLastButton, ui.spinButton, ui.endButton, m_overlay,
+             m_statisticsButton})
+        keys->installEventFilter(this);
+    describeControls();
+}
+
+QString TableHelp::fieldHelp(int field) const {
+    return fromUtf8(insight::FieldHelp(field, m_table.game().stakeOn(field)));
+}
+
+QString TableHelp::riskHelp() const {
+    return fromUtf8(insight::RiskText(insight::PreviewRisk(m_table.game())));
+}
+
+int TableHelp::litField() const {
+    if (m_hovered >= 0)
+        return m_hovered;
+    return m_frameActive ? m_frameField : -1;
+}
+
+std::vector<std::int16_t> TableHelp::litNumbers() const {
+    const int field = litField();
+    return field < 0 ? std::vector<std::int16_t>{} : insight::CoveredNumbers(field);
+}
+
+void TableHelp::showStatistics() {
+    if (!m_statistics)
+        m_statistics = new StatisticsWindow(m_table.game(), &m_table);
+    m_statistics->refresh();
+    m_statistics->show();
+    m_statistics->raise();
+    m_statistics->activateWindow();
+}
+
+bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
+    const frmRoulette::Controls& ui = m_table.controls();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::Enter:
+        if (watched == ui.smallWheel) {
+            m_overWheel = true;
+            if (m_table.isEnabled()) {
+                const QString text = riskHelp();
+                const QRect wheel(ui.smallWheel->mapToGlobal(QPoint()), ui.smallWheel->size());
+                disconnect(m_popupDelay, nullptr, this, nullptr);
+                connect(m_popupDelay, &QTimer::timeout, this,
+                        [this, text, wheel] { showPopup(text, wheel); });
+                m_popupDelay->start();
+            }
+        } else {
+            const auto& areas = ui.fieldAreas;
+            const auto& wideAreas = ui.wideAreas;
+            if (const auto at = std::find(areas.begin(), areas.end(), watched); at != areas.end())
+                hover(static_cast<int>(at - areas.begin()));
+            else if (const auto wide = std::find(wideAreas.begin(), wideAreas.end(), watched);
+                     wide != wideAreas.end())
+                hover(kWideAreaFirstField + static_cast<int>(wide - wideAreas.begin()));
+        }
+        break;
+    case QEvent::Leave:
+        if (watched == ui.smallWheel) {
+            m_overWheel = false;
+            hidePopup();
+        } else if (watched->parent() == ui.layout) {
+            m_hovered = -1;
+            hidePopup();
+            if (m_frameActive)
+                showFieldPopup(m_frameField);
+            m_overlay->update();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched->parent() == ui.layout)
+            QTimer::singleShot(0, this, &TableHelp::refreshAfterClick);
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == ui.smallWheel)
+            hidePopup();
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_overlay) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // A message box over the table takes the focus for a while and gives it back.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                leaveFrame();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TableHelp::handleKey(QObject* watched, QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveFrame(Direction::Left);
+        return true;
+    case Qt::Key_Right:
+        moveFrame(Direction::Right);
+        return true;
+    case Qt::Key_Up:
+        moveFrame(Direction::Up);
+        return true;
+    case Qt::Key_Down:
+        moveFrame(Direction::Down);
+        return true;
+    case Qt::Key_1:
+        m_table.SelectChip(1);
+        return true;
+    case Qt::Key_5:
+        m_table.SelectChip(5);
+        return true;
+    case Qt::Key_0:
+        m_table.SelectChip(10);
+        return true;
+    case Qt::Key_Backspace:
+        m_table.RemoveLastBet();
+        return true;
+    case Qt::Key_F2:
+        showStatistics();
+        return true;
+    case Qt::Key_Escape:
+        m_table.DropChip();
+        if (m_frameActive) {
+            leaveFrame();
+            m_table.controls().spinButton->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (watched != m_overlay || !m_frameActive)
+            return false;
+        if (!event->isAutoRepeat())
+            placeInFrame();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (watched != m_overlay)
+            return false;
+        leaveFrame();
+        m_table.controls().spinButton->setFocus(Qt::TabFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TableHelp::moveFrame(Direction direction) {
+    // The first arrow only shows where the frame stands, so nothing moves unseen.
+    if (m_frameActive)
+        m_frameField = FieldInDirection(m_frameField, direction);
+    m_frameActive = true;
+    m_overlay->setFocus(Qt::OtherFocusReason);
+    m_overlay->update();
+    showFieldPopup(m_frameField);
+    QAccessibleEvent moved(m_overlay, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&moved);
+}
+
+void TableHelp::leaveFrame() {
+    if (!m_frameActive)
+        return;
+    m_frameActive = false;
+    hidePopup();
+    m_overlay->update();
+}
+
+void TableHelp::placeInFrame() {
+    m_table.PlaceChip(static_cast<std::int16_t>(m_frameField));
+    if (m_frameActive)
+        showFieldPopup(m_frameField);
+}
+
+void TableHelp::hover(int field) {
+    m_hovered = field;
+    m_overlay->update();
+    disconnect(m_popupDelay, nullptr, this, nullptr);
+    connect(m_popupDelay, &QTimer::timeout, this, [this, field] {
+        if (m_hovered == field)
+            showFieldPopup(field);
+    });
+    m_popupDelay->start();
+}
+
+void TableHelp::refreshAfterClick() {
+    if (m_hovered >= 0 && m_popup->isVisible())
+        showFieldPopup(m_hovered);
+}
+
+QRect TableHelp::globalFieldRect(int field) const {
+    const QWidget* layout = m_table.controls().layout;
+    const QRect r = fieldRect(field);
+    return QRect(layout->mapToGlobal(r.topLeft()), r.size());
+}
+
+void TableHelp::showFieldPopup(int field) {
+    showPopup(fieldHelp(field), globalFieldRect(field));
+}
+
+// The first line is the heading; the popup lies below what it explains, or above it where the
+// screen ends.
+void TableHelp::showPopup(const QString& text, const QRect& near) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    lines.first() = QStringLiteral("<b>%1</b>").arg(lines.first());
+    m_popup->setText(lines.join(QStringLiteral("<br>")));
+    m_popup->adjustSize();
+    QPoint at(near.left(), near.bottom() + 6);
+    if (const QScreen* screen = m_table.screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + m_popup->height() > room.bottom())
+            at.setY(near.top() - 6 - m_popup->height());
+        at.setX(std::clamp(at.x(), room.left(), room.right() - m_popup->width()));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    m_popup->raise();
+}
+
+void TableHelp::hidePopup() {
+    m_popupDelay->stop();
+    m_popup->hide();
+}
+
+void TableHelp::describeControls() {
+    const frmRoulette::Controls& ui = m_table.controls();
+    const auto fieldText = [this](int field) {
+        return [this, field](QAccessible::Text t) {
+            if (t == QAccessible::Name)
+                return fromUtf8(insight::FieldName(field) + ", " +
+                                insight::Chips(m_table.game().stakeOn(field)));
+            if (t == QAccessible::Description)
+                return fromUtf8(insight::PayoutText(field) + ", deckt " +
+                                insight::NumberList(insight::CoveredNumbers(field), 37));
+            return QString();
+        };
+    };
+    for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p)
+        describe(ui.fieldAreas[p], fieldText(static_cast<int>(p)));
+    for (std::size_t j = 0; j < ui.wideAreas.size(); ++j)
+        describe(ui.wideAreas[j], fieldText(kWideAreaFirstField + static_cast<int>(j)));
+    describe(m_overlay, [this, fieldText](QAccessible::Text t) {
+        if (m_frameActive)
+            return fieldText(m_frameField)(t);
+        return fixed(QStringLiteral("Spieltisch"),
+                     QStringLiteral("Pfeiltasten w\u00e4hlen ein Feld"))(t);
+    });
+    describe(ui.layout,
+             fixed(QStringLiteral("Spieltisch"),
+                   QStringLiteral("151 Felder. Pfeiltasten w\u00e4hlen ein Feld, Leertaste oder "
+                                  "Eingabe setzt den Jeton, Tab oder Escape f\u00fchrt zu den "
+                                  "Kn\u00f6pfen zur\u00fcck")));
+    describe(ui.cursorArea, fixed(QStringLiteral("Filz"), QString()));
+    describe(ui.smallWheel, [this](QAccessible::Text t) {
+        if (t == QAccessible::Name)
+            return QStringLiteral("Kessel");
+        if (t == QAccessible::Description)
+            return QStringLiteral("Dreht wie \u201eSpielen\u201c. ") +
+                   riskHelp().replace(QLatin1Char('\n'), QStringLiteral(". "));
+        return QString();
+    });
+    struct Chip {
+        QWidget* widget;
+        int value;
+        const char* key;
+    };
+    for (const Chip& chip :
+         {Chip{ui.oneChip, 1, "1"}, Chip{ui.fiveChip, 5, "5"}, Chip{ui.tenChip, 10, "0"},
+          Chip{ui.oneChipOnTable, 1, "1"}, Chip{ui.fiveChipOnTable, 5, "5"},
+          Chip{ui.tenChipOnTable, 10, "0"}, Chip{ui.cornerChip, 1, "1"}})
+        describe(chip.widget, fixed(QStringLiteral("Jeton %1").arg(chip.value),
+                                    QStringLiteral("Nimmt einen Jeton zu %1 in die Hand (Taste %2)")
+                                        .arg(chip.value)
+                                        .arg(QLatin1String(chip.key))));
+    struct Display {
+        QLineEdit* display;
+        QLabel* label;
+        QString description;
+    };
+    for (const Display& d :
+         {Display{ui.balanceDisplay, ui.balanceLabel, QStringLiteral("Jetons in Ihrer Hand")},
+          Display{ui.stakeDisplay, ui.stakeLabel, QStringLiteral("Jetons auf dem Tisch")},
+          Display{ui.winDisplay, ui.winLabel,
+                  QStringLiteral("Gewinn, der noch in den Pot gez\u00e4hlt wird")}}) {
+        const auto name = [d] {
+            d.display->setAccessibleName(d.label->text() + QLatin1Char(' ') + d.display->text());
+        };
+        name();
+        connect(d.display, &QLineEdit::textChanged, this, name);
+        d.display->setAccessibleDescription(d.description);
+    }
+    ui.clearAllButton->setAccessibleDescription(QStringLiteral("Nimmt alle Jetons vom Tisch"));
+    ui.removeLastButton->setAccessibleDescription(QStringLiteral(
+        "Nimmt die Jetons des zuletzt besetzten Feldes zur\u00fcck (R\u00fccktaste)"));
+    ui.spinButton->setAccessibleDescription(QStringLiteral("Dreht den Kessel (Leertaste)"));
+    ui.endButton->setAccessibleDescription(QStringLiteral("Beendet das Spiel"));
+    m_statisticsButton->setAccessibleName(QStringLiteral("Statistik"));
+    m_statisticsButton->setAccessibleDescription(
+        QStringLiteral("Zahlen, Verlauf und Fairness dieses Spiels (F2)"));
+    ui.boardStrip->setAccessibleName(QStringLiteral("Tafel der gespielten Zahlen"));
+    ui.boardBoxes[0]->setAccessibleName(QStringLiteral("Hinweis der Zahlentafel"));
+    for (std::size_t i = 1; i < ui.boardBoxes.size(); ++i) {
+        ui.boardBoxes[i]->setAccessibleName(QStringLiteral("Gespielte Zahl %1").arg(i));
+        ui.boardBoxes[i]->setAccessibleDescription(i == 1 ? QStringLiteral("die neueste")
+                                                          : QString());
+    }
+}
+
+} // namespace table
