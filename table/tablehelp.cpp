@@ -10,9 +10,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QEnterEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -20,12 +20,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace table {
 namespace {
 
 const QColor kGold(255, 214, 90);
 constexpr int kPopupDelayMs = 350;
+// Field areas whose centres lie this close are on one line of the layout.
+constexpr qreal kSameLine = 4;
 
 // The dozens and the even chances are shown by their wide areas: the small ones only mark
 // where their chips lie.
@@ -132,37 +135,73 @@ QPointF centre(const QRect& r) {
 
 } // namespace
 
+int FieldUnder(QPoint point) {
+    const auto& areas = FieldAreas();
+    for (int field = rules::kFieldCount - 1; field >= 0; --field) {
+        if (areas[static_cast<std::size_t>(field)].contains(point))
+            return field;
+    }
+    for (std::size_t j = 0; j < WideAreas().size(); ++j) {
+        if (WideAreas()[j].contains(point))
+            return kWideAreaFirstField + static_cast<int>(j);
+    }
+    return -1;
+}
+
+// The nearest line of fields ahead, then the field on it nearest the line of sight. Fields
+// within 45 degrees of straight ahead come first, so that a move along the row of even chances
+// does not jump to a dozen above it; when none lies there, the wider view still reaches the
+// zero from the 1.
 int FieldInDirection(int field, Direction direction) {
+    struct Candidate {
+        int field;
+        qreal ahead;
+        qreal aside;
+    };
     const QPointF from = centre(fieldRect(field));
-    int best = field;
-    qreal bestScore = 0;
+    std::vector<Candidate> inCone;
+    std::vector<Candidate> anywhere;
     for (int candidate = 0; candidate < rules::kFieldCount; ++candidate) {
         const QPointF to = centre(fieldRect(candidate));
         const qreal dx = to.x() - from.x();
         const qreal dy = to.y() - from.y();
-        qreal ahead = 0;
-        qreal aside = 0;
+        Candidate c{candidate, 0, 0};
         switch (direction) {
         case Direction::Left:
-            ahead = -dx, aside = dy;
+            c.ahead = -dx, c.aside = std::abs(dy);
             break;
         case Direction::Right:
-            ahead = dx, aside = dy;
+            c.ahead = dx, c.aside = std::abs(dy);
             break;
         case Direction::Up:
-            ahead = -dy, aside = dx;
+            c.ahead = -dy, c.aside = std::abs(dx);
             break;
         case Direction::Down:
-            ahead = dy, aside = dx;
+            c.ahead = dy, c.aside = std::abs(dx);
             break;
         }
-        // Areas on the same line are a few pixels apart; they do not lie "ahead".
-        if (ahead < 4)
+        // Areas on the same line are a few pixels apart; they do not lie ahead.
+        if (c.ahead < kSameLine)
             continue;
-        const qreal score = ahead + 3 * std::abs(aside);
-        if (best == field || score < bestScore) {
-            best = candidate;
-            bestScore = score;
+        anywhere.push_back(c);
+        if (c.aside <= c.ahead)
+            inCone.push_back(c);
+    }
+    const std::vector<Candidate>& candidates = inCone.empty() ? anywhere : inCone;
+    if (candidates.empty())
+        return field;
+    const qreal nearest =
+        std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+            return a.ahead < b.ahead;
+        })->ahead;
+    int best = field;
+    qreal bestAside = 0;
+    for (const Candidate& c : candidates) {
+        if (c.ahead > nearest + kSameLine * 2)
+            continue;
+        if (best == field || c.aside < bestAside) {
+            best = c.field;
+            bestAside = c.aside;
         }
     }
     return best;
@@ -185,7 +224,7 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
     m_popupDelay->setInterval(kPopupDelayMs);
 
     m_statisticsButton = new QPushButton(QStringLiteral("Statistik"), &table);
-    m_statisticsButton->setGeometry(700, 440, 80, 24);
+    m_statisticsButton->setGeometry(697, 440, 80, 24);
     m_statisticsButton->setFont(platform::comicFont(9));
     m_statisticsButton->setFocusPolicy(Qt::NoFocus);
     m_statisticsButton->setStyleSheet(
@@ -194,11 +233,17 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
                        "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"));
     connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
 
-    for (QWidget* area : ui.fieldAreas)
-        area->installEventFilter(this);
-    for (QWidget* area : ui.wideAreas)
-        area->installEventFilter(this);
+    // The layout follows the pointer itself: the field areas overlap, and a field is found by
+    // where the pointer is, not by which area happens to lie on top.
+    // Every control on it passes the pointer's moves on to it, which it only does when it
+    // tracks them itself.
+    ui.layout->setMouseTracking(true);
+    for (QWidget* child : ui.layout->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setMouseTracking(true);
+    ui.layout->installEventFilter(this);
     ui.smallWheel->installEventFilter(this);
+    // The help of a field under the pointer or in the frame follows its chips.
+    connect(ui.stakeDisplay, &QLineEdit::textChanged, this, &TableHelp::refreshPopup);
     for (QObject* keys : std::initializer_list<QObject*>{
              &table, ui.clearAllButton, ui.removeLastButton, ui.spinButton, ui.endButton, m_overlay,
              m_statisticsButton})
@@ -240,45 +285,36 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         return handleKey(watched, static_cast<QKeyEvent*>(event));
     case QEvent::Enter:
-        if (watched == ui.smallWheel) {
-            m_overWheel = true;
-            if (m_table.isEnabled()) {
-                const QString text = riskHelp();
-                const QRect wheel(ui.smallWheel->mapToGlobal(QPoint()), ui.smallWheel->size());
-                disconnect(m_popupDelay, nullptr, this, nullptr);
-                connect(m_popupDelay, &QTimer::timeout, this,
-                        [this, text, wheel] { showPopup(text, wheel); });
-                m_popupDelay->start();
-            }
-        } else {
-            const auto& areas = ui.fieldAreas;
-            const auto& wideAreas = ui.wideAreas;
-            if (const auto at = std::find(areas.begin(), areas.end(), watched); at != areas.end())
-                hover(static_cast<int>(at - areas.begin()));
-            else if (const auto wide = std::find(wideAreas.begin(), wideAreas.end(), watched);
-                     wide != wideAreas.end())
-                hover(kWideAreaFirstField + static_cast<int>(wide - wideAreas.begin()));
+        if (watched == ui.smallWheel && m_table.isEnabled()) {
+            const QRect wheel(ui.smallWheel->mapToGlobal(QPoint()), ui.smallWheel->size());
+            showLater([this, wheel] { showPopup(riskHelp(), wheel); });
+        }
+        break;
+    case QEvent::MouseMove:
+        if (watched == ui.layout) {
+            const int field = FieldUnder(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (field != m_hovered)
+                hover(field);
         }
         break;
     case QEvent::Leave:
-        if (watched == ui.smallWheel) {
-            m_overWheel = false;
+        if (watched == ui.smallWheel)
             hidePopup();
-        } else if (watched->parent() == ui.layout) {
-            m_hovered = -1;
-            hidePopup();
-            if (m_frameActive)
-                showFieldPopup(m_frameField);
-            m_overlay->update();
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched->parent() == ui.layout)
-            QTimer::singleShot(0, this, &TableHelp::refreshAfterClick);
+        else if (watched == ui.layout)
+            hover(-1);
         break;
     case QEvent::MouseButtonPress:
         if (watched == ui.smallWheel)
             hidePopup();
+        break;
+    case QEvent::EnabledChange:
+        // Disabling the table for the payout takes the focus from "Spielen" and nothing gives
+        // it back; a player at the keyboard must find it there when the table takes keys again.
+        if (watched == &m_table && m_table.isEnabled())
+            QTimer::singleShot(0, this, [this] {
+                if (m_table.isEnabled() && m_table.isActiveWindow() && !m_table.focusWidget())
+                    m_table.controls().spinButton->setFocus(Qt::OtherFocusReason);
+            });
         break;
     case QEvent::FocusOut:
         if (watched == m_overlay) {
@@ -372,26 +408,44 @@ void TableHelp::leaveFrame() {
     m_overlay->update();
 }
 
+// A message about the placement takes the focus away for a while; the keys stay on the table
+// afterwards, so that the next Space does not spin unasked.
 void TableHelp::placeInFrame() {
     m_table.PlaceChip(static_cast<std::int16_t>(m_frameField));
-    if (m_frameActive)
-        showFieldPopup(m_frameField);
+    m_frameActive = true;
+    m_overlay->setFocus(Qt::OtherFocusReason);
+    m_overlay->update();
+    showFieldPopup(m_frameField);
 }
 
 void TableHelp::hover(int field) {
     m_hovered = field;
     m_overlay->update();
+    if (field >= 0) {
+        showLater([this, field] {
+            if (m_hovered == field)
+                showFieldPopup(field);
+        });
+    } else if (m_frameActive) {
+        showFieldPopup(m_frameField);
+    } else {
+        hidePopup();
+    }
+}
+
+void TableHelp::showLater(const std::function<void()>& show) {
     disconnect(m_popupDelay, nullptr, this, nullptr);
-    connect(m_popupDelay, &QTimer::timeout, this, [this, field] {
-        if (m_hovered == field)
-            showFieldPopup(field);
-    });
+    connect(m_popupDelay, &QTimer::timeout, this, show);
     m_popupDelay->start();
 }
 
-void TableHelp::refreshAfterClick() {
-    if (m_hovered >= 0 && m_popup->isVisible())
+void TableHelp::refreshPopup() {
+    if (!m_popup->isVisible())
+        return;
+    if (m_hovered >= 0)
         showFieldPopup(m_hovered);
+    else if (m_frameActive)
+        showFieldPopup(m_frameField);
 }
 
 QRect TableHelp::globalFieldRect(int field) const {
@@ -408,12 +462,25 @@ void TableHelp::showFieldPopup(int field) {
 // screen ends.
 void TableHelp::showPopup(const QString& text, const QRect& near) {
     QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = line.toHtmlEscaped();
-    lines.first() = QStringLiteral("<b>%1</b>").arg(lines.first());
-    m_popup->setText(lines.join(QStringLiteral("<br>")));
+    QString html =
+        QStringLiteral("<div style='font-weight: bold; color: rgb(255, 214, 90);'>%1</div>")
+            .arg(lines.takeFirst().toHtmlEscaped());
+    html += QStringLiteral("<table cellspacing='0' cellpadding='1'>");
+    for (const QString& line : lines) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon < 0)
+            html += QStringLiteral("<tr><td colspan='2'>%1</td></tr>").arg(line.toHtmlEscaped());
+        else
+            html += QStringLiteral("<tr><td style='color: rgb(170, 190, 230); padding-right: "
+                                   "10px;'>%1</td><td>%2</td></tr>")
+                        .arg(line.left(colon).toHtmlEscaped(), line.mid(colon + 2).toHtmlEscaped());
+    }
+    m_popup->setText(html + QStringLiteral("</table>"));
     m_popup->adjustSize();
     QPoint at(near.left(), near.bottom() + 6);
+    // Kept within the table window, where the player is looking.
+    const QRect table(m_table.mapToGlobal(QPoint()), m_table.size());
+    at.setX(std::min(at.x(), table.right() - m_popup->width()));
     if (const QScreen* screen = m_table.screen()) {
         const QRect room = screen->availableGeometry();
         if (at.y() + m_popup->height() > room.bottom())
@@ -422,7 +489,6 @@ void TableHelp::showPopup(const QString& text, const QRect& near) {
     }
     m_popup->move(at);
     m_popup->show();
-    m_popup->raise();
 }
 
 void TableHelp::hidePopup() {

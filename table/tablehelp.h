@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <vector>
 
 class frmRoulette;
@@ -25,6 +26,10 @@ class QTimer;
 namespace table {
 
 enum class Direction { Left, Right, Up, Down };
+
+// The field under a point of the layout, as a click there would bet: the area laid last (the
+// highest field) first, then the wide areas; -1 where there is none.
+int FieldUnder(QPoint point);
 
 // The field whose area lies nearest in the direction, favouring fields straight ahead; the
 // field itself when none lies that way.
@@ -62,7 +67,8 @@ private:
     void showPopup(const QString& text, const QRect& near);
     void showFieldPopup(int field);
     void hidePopup();
-    void refreshAfterClick();
+    void refreshPopup();
+    void showLater(const std::function<void()>& show);
     void describeControls();
     QRect globalFieldRect(int field) const;
 
@@ -73,7 +79,6 @@ private:
     QPushButton* m_statisticsButton = nullptr;
     QPointer<StatisticsWindow> m_statistics;
     int m_hovered = -1;
-    bool m_overWheel = false;
     bool m_frameActive = false;
     int m_frameField = 0;
 };

@@ -173,6 +173,7 @@ private slots:
     void theGamePlaysFromAReadOnlyFolderWithAHomeThatHasNoConfigFolder();
     void theGamePlaysOnWhenItsSettingsCannotBeWritten_data();
     void theGamePlaysOnWhenItsSettingsCannotBeWritten();
+    void aWholeGameIsPlayedWithTheKeyboardAlone();
 
 private:
     struct Run {
@@ -197,6 +198,8 @@ private:
     QImage shotOf(const Window& window, const Run& run, const QString& name,
                   const std::function<bool(const QImage&)>& ready = {});
     void click(const Window& window, QPoint clientPoint);
+    void pointAt(const Window& window, QPoint clientPoint);
+    void keys(const QStringList& names);
     void parkPointer();
 
     QString m_xvfbPath;
@@ -416,6 +419,18 @@ void TestEndToEnd::click(const Window& window, QPoint clientPoint) {
     const QPoint at = window.frame.topLeft() + clientPoint;
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void TestEndToEnd::pointAt(const Window& window, QPoint clientPoint) {
+    const QPoint at = window.frame.topLeft() + clientPoint;
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y())});
+}
+
+// Keys go to the window under the pointer: there is no window manager to give the focus.
+void TestEndToEnd::keys(const QStringList& names) {
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} +
+            names);
 }
 
 void TestEndToEnd::parkPointer() {
@@ -666,6 +681,121 @@ void TestEndToEnd::theGamePlaysOnWhenItsSettingsCannotBeWritten() {
         QVERIFY(foreign.open(QIODevice::ReadOnly));
         QCOMPARE(foreign.readAll(), foreignContent);
     }
+}
+
+// The arrows walk the frame over the layout: from the zero along the middle row to 35, up to
+// 34 and along the top row back to 1, down to 3 and along the bottom row to 36. Every number
+// gets a chip of 1 (key 1, then Space), so the outcome is known whatever the ball does.
+QStringList coverEveryNumberByKeys() {
+    const QStringList place{QStringLiteral("1"), QStringLiteral("space")};
+    const QString left = QStringLiteral("Left");
+    const QString right = QStringLiteral("Right");
+    const QString up = QStringLiteral("Up");
+    const QString down = QStringLiteral("Down");
+    QStringList keys{left};
+    keys << place << left << place; // 0, then 2
+    for (int i = 0; i < 11; ++i)
+        keys << left << left << place; // 5 … 35
+    keys << up << up << place;         // 34
+    for (int i = 0; i < 11; ++i)
+        keys << right << right << place;           // 31 … 1
+    keys << down << down << down << down << place; // 3
+    for (int i = 0; i < 11; ++i)
+        keys << left << left << place; // 6 … 36
+    return keys;
+}
+
+void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
+    Run run;
+    run.programFolder = copyProgramFolder(QStringLiteral("keyboard"));
+    const QString config = m_scratch.filePath(QStringLiteral("keyboard/config"));
+    const QString runtime = m_scratch.filePath(QStringLiteral("keyboard/runtime"));
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    run.environment = baseEnvironment(runtime);
+    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/keyboard");
+    QDir(run.shots).removeRecursively();
+    QVERIFY(QDir().mkpath(run.shots));
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+
+    startGame(run);
+    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
+    QVERIFY2(table, "no table window");
+    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
+    QVERIFY2(start, "no start screen");
+    // Enter starts the game with the focused choice, 250 chips.
+    pointAt(*start, {20, 330});
+    keys({QStringLiteral("Return")});
+    QVERIFY2(waitUntilGone(start->id), "Enter on the start screen did not start the game");
+
+    // A quiet spot of the felt: the keys go to the table, and no help pops up there.
+    const QPoint felt(640, 440);
+    pointAt(*table, felt);
+    keys(coverEveryNumberByKeys());
+    const auto covered = [](const QImage& p) {
+        for (int number = 0; number <= 36; ++number)
+            if (share(p, numberArea(number), discTone(number)) > 0.15)
+                return false;
+        return true;
+    };
+    const QImage placed = shotOf(*table, run, QStringLiteral("k1-placed-by-keys"), covered);
+    for (int number = 0; number <= 36; ++number)
+        QVERIFY2(share(placed, numberArea(number), discTone(number)) <= 0.15,
+                 qPrintable(QStringLiteral("no chip on %1 after placing by keys").arg(number)));
+
+    // The help of the mouse, for the pictures: a dozen lights its numbers, the wheel shows
+    // what the next spin risks. Both stay inside the table window.
+    // The help waits a moment before it shows, as tooltips do.
+    pointAt(*table, {221 + 72, 16 + 232 + 24});
+    QThread::msleep(800);
+    shotOf(*table, run, QStringLiteral("k2-tooltip-douzaine"));
+    pointAt(*table, {683 + 48, 35 + 44});
+    QThread::msleep(800);
+    shotOf(*table, run, QStringLiteral("k3-risk-preview"));
+    pointAt(*table, felt);
+
+    keys({QStringLiteral("Escape"), QStringLiteral("space")});
+    const auto wheel = waitForWindow([](const Window& w) { return w.frame.size() == kWheelSize; },
+                                     QStringLiteral("the wheel window after Escape and Space"));
+    QVERIFY2(wheel, "Space after Escape did not spin");
+    QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
+    pointAt(*table, felt);
+
+    // The win of 36 is counted in first; "Spielen" shows white text again once it is over.
+    const QRect spielen(448, 480, 153, 33);
+    const QImage ready = shotOf(*table, run, QStringLiteral("k4-after-spin"),
+                                [&](const QImage& p) { return share(p, spielen, kWhite) > 0.004; });
+    QVERIFY2(share(ready, spielen, kWhite) > 0.004, "the table never took input again");
+
+    keys({QStringLiteral("F2")});
+    const auto stats = waitForWindow(titled(QStringLiteral("Statistik dieses Spiels")),
+                                     QStringLiteral("the statistics window"));
+    QVERIFY2(stats, "F2 showed no statistics");
+    shotOf(*stats, run, QStringLiteral("k5-statistics"));
+    pointAt(*stats, {20, 20});
+    keys({QStringLiteral("Escape")});
+    QVERIFY2(waitUntilGone(stats->id), "Escape did not close the statistics");
+
+    // Tab goes from "Spielen" to "Beenden", Space presses it.
+    pointAt(*table, felt);
+    keys({QStringLiteral("Tab"), QStringLiteral("space")});
+    const auto result =
+        waitForWindow(titled(QStringLiteral("Endstand")), QStringLiteral("\"Endstand\""));
+    QVERIFY2(result, "Tab and Space showed no \"Endstand\"");
+    pointAt(*result, {20, 30});
+    keys({QStringLiteral("Return")});
+    const auto farewell =
+        waitForWindow(titled(QStringLiteral("Spielende")), QStringLiteral("\"Spielende\""));
+    QVERIFY2(farewell, "no \"Spielende\" after \"Endstand\"");
+    pointAt(*farewell, {20, 30});
+    keys({QStringLiteral("Return")});
+    QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
+
+    QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
+    QCOMPARE(store.value(QStringLiteral("Options/1")).toString(), QStringLiteral("-1"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
