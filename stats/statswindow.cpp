@@ -30,6 +30,12 @@ QColor numberColour(int n) {
     return rules::IsRed(static_cast<std::int16_t>(n)) ? kRed : Qt::black;
 }
 
+QColor barColour(int n) {
+    if (n == 0)
+        return QColor(40, 190, 90);
+    return rules::IsRed(static_cast<std::int16_t>(n)) ? QColor(225, 60, 60) : QColor(205, 210, 225);
+}
+
 // One bar per number, the expected count as a dashed line across them.
 class NumberCounts : public QWidget {
 public:
@@ -56,7 +62,7 @@ protected:
             const QRectF bar(plot.left() + n * slot + 1.5, plot.bottom() - height, slot - 3,
                              height);
             p.setPen(Qt::NoPen);
-            p.setBrush(numberColour(n).lighter(n == 0 || rules::IsRed(n) ? 120 : 250));
+            p.setBrush(barColour(n));
             p.drawRect(bar);
             const QRectF disc(plot.left() + n * slot + (slot - 13) / 2, plot.bottom() + 5, 13, 13);
             p.setBrush(numberColour(n));
@@ -100,9 +106,11 @@ protected:
         small.setPointSizeF(7.5);
         p.setFont(small);
         const std::int32_t stock = m_game.startingStock();
+        // What the player owns after each spin: the chips on the table are spent by the spin
+        // and come back only in what the winning fields pay.
         std::vector<std::int32_t> values{stock};
         for (const game::SpinRecord& spin : m_game.history())
-            values.push_back(spin.wealth);
+            values.push_back(values.back() + spin.credit - spin.staked);
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         const std::int32_t bottom = std::min(*low, stock) - 5;
         const std::int32_t top = std::max(*high, stock) + 5;
@@ -124,7 +132,8 @@ protected:
         p.drawText(QRectF(0, stockY - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(stock));
         p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignRight,
-                   QStringLiteral("%1 Drehungen").arg(values.size() - 1));
+                   values.size() == 2 ? QStringLiteral("1 Drehung")
+                                      : QStringLiteral("%1 Drehungen").arg(values.size() - 1));
         if (values.size() < 2) {
             p.drawText(plot, Qt::AlignCenter, QStringLiteral("Noch keine Drehung gespielt"));
             return;

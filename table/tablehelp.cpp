@@ -310,9 +310,12 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::EnabledChange:
         // Disabling the table for the payout takes the focus from "Spielen" and nothing gives
         // it back; a player at the keyboard must find it there when the table takes keys again.
+        // Without a window manager the table may not count as active then, though it gets
+        // the keys, so the focus is set on the table whatever the active window is.
         if (watched == &m_table && m_table.isEnabled())
             QTimer::singleShot(0, this, [this] {
-                if (m_table.isEnabled() && m_table.isActiveWindow() && !m_table.focusWidget())
+                const QWidget* focus = m_table.focusWidget();
+                if (m_table.isEnabled() && (!focus || !focus->isEnabled()))
                     m_table.controls().spinButton->setFocus(Qt::OtherFocusReason);
             });
         break;

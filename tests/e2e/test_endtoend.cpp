@@ -784,6 +784,8 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
     keys({QStringLiteral("Tab"), QStringLiteral("space")});
     const auto result =
         waitForWindow(titled(QStringLiteral("Endstand")), QStringLiteral("\"Endstand\""));
+    if (!result)
+        shotOf(*table, run, QStringLiteral("k6-no-endstand"));
     QVERIFY2(result, "Tab and Space showed no \"Endstand\"");
     pointAt(*result, {20, 30});
     keys({QStringLiteral("Return")});

@@ -72,6 +72,7 @@ private slots:
     void aWholeBetIsPlacedAndTakenBackWithKeysAlone();
     void escapeAndTabHandTheKeysBackToTheButtons_data();
     void escapeAndTabHandTheKeysBackToTheButtons();
+    void spielenHasTheKeysAgainAfterAPayout();
     void aScreenReaderHearsWhatEachControlHolds();
     void f2ShowsTheStatisticsOfTheSpinsPlayed();
 };
@@ -301,6 +302,23 @@ void TableHelpTest::escapeAndTabHandTheKeysBackToTheButtons() {
     QCOMPARE(f.window.game().chipInHand(), static_cast<std::int16_t>(chipPutAway ? 0 : 1));
     QTest::keyClick(ui.spinButton, Qt::Key_Space);
     QCOMPARE(f.messages.size(), std::size_t{1}); // "Spielen" answers Space again
+}
+
+// The table is disabled while a win is counted in, which takes the focus away.
+void TableHelpTest::spielenHasTheKeysAgainAfterAPayout() {
+    TableFixture f;
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QWidget* spielen = f.window.controls().spinButton;
+    QTRY_COMPARE(QApplication::focusWidget(), spielen);
+    // As the payout does it: the window first, then the buttons, back in the other order.
+    f.window.setEnabled(false);
+    spielen->setEnabled(false);
+    QApplication::processEvents();
+    spielen->setEnabled(true);
+    f.window.setEnabled(true);
+    QTRY_COMPARE(QApplication::focusWidget(), spielen);
 }
 
 void TableHelpTest::aScreenReaderHearsWhatEachControlHolds() {
