@@ -122,6 +122,7 @@ private:
     void showBoardHint();
     void logPlacement(std::int16_t p);
     void takeBackUnpayableBets();
+    void focusSpielen();
     const QPixmap& stakePicture(std::int16_t stake) const;
     // A chip value the player can pick, its control beside the table and its copy on it.
     struct ChipChoice {
@@ -150,5 +151,6 @@ private:
     frmGo* m_go = nullptr;
     QPixmap m_felt;
     bool m_spinRunning = false;
+    bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
 };
