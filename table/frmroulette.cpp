@@ -143,16 +143,13 @@ void frmRoulette::createControls() {
     ImgBlank->setStretch(true);
 
     Picture1 = makeImage(this, {0, 16, 585, 360});
-    // The areas only show chips; the layout itself decides which field a click bets on, since
-    // the areas overlap and the numbers' discs must win over the lines that reach onto them.
-    for (std::size_t j = 0; j < PicI.size(); ++j)
-        PicI[j] = makeImage(Picture1, table::WideAreas()[j]);
-    for (std::size_t p = 0; p < Pic.size(); ++p)
+    // The areas only show chips; the layout itself decides which field a click bets on (the
+    // wide areas over the dozens and even chances included), since the areas overlap and the
+    // numbers' discs must win over the lines that reach onto them.
+    for (std::size_t p = 0; p < Pic.size(); ++p) {
         Pic[p] = makeImage(Picture1, table::FieldAreas()[p]);
-    for (QWidget* area : Pic)
-        area->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (QWidget* area : PicI)
-        area->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Pic[p]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     Image15 = makeImage(Picture1, {8, 248, 32, 28});
     Image14 = makeImage(Picture1, {8, 288, 32, 28});
     Image13 = makeImage(Picture1, {8, 328, 32, 28});

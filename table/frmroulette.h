@@ -102,7 +102,6 @@ public:
     platform::Image* Image15 = nullptr;
     platform::Image* Image16 = nullptr;
     std::array<platform::Image*, rules::kFieldCount> Pic{};
-    std::array<platform::Image*, 9> PicI{};
     std::array<platform::Image*, 10> H{};
     std::array<platform::Image*, 10> H_N{};
     platform::PreciseTimer* Timer1 = nullptr;
