@@ -8,8 +8,8 @@ namespace platform {
 
 // An image control: shows a picture (or nothing, and is then fully transparent), stretched to
 // its size or drawn at its top-left corner, and reports clicks with the point of the release
-// in its own coordinates. A double-click is one click:
-// its second press is the double-click itself, which nothing here answers.
+// in its own coordinates. A double-click is one click: its second press is the double-click
+// itself, which nothing here answers.
 class Image : public QWidget {
     Q_OBJECT
 public:
