@@ -22,7 +22,7 @@ packages=(
     libbenchmark-dev
     qt6-svg-dev desktop-file-utils appstream dpkg-dev lintian
     pulseaudio pulseaudio-utils
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick libxcb1-dev
 )
 
 missing=()

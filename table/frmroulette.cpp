@@ -135,10 +135,13 @@ void frmRoulette::createControls() {
     ui.cursorArea->setStretch(true);
 
     ui.layout = makeImage(this, {0, 16, 585, 360});
-    for (std::size_t j = 0; j < ui.wideAreas.size(); ++j)
-        ui.wideAreas[j] = makeImage(ui.layout, table::WideAreas()[j]);
-    for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p)
+    // The areas only show chips; the layout itself decides which field a click bets on (the
+    // wide areas over the dozens and even chances included), since the areas overlap and the
+    // numbers' discs must win over the lines that reach onto them.
+    for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p) {
         ui.fieldAreas[p] = makeImage(ui.layout, table::FieldAreas()[p]);
+        ui.fieldAreas[p]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     ui.oneChipOnTable = makeImage(ui.layout, {8, 248, 32, 28});
     ui.fiveChipOnTable = makeImage(ui.layout, {8, 288, 32, 28});
     ui.tenChipOnTable = makeImage(ui.layout, {8, 328, 32, 28});
@@ -209,6 +212,10 @@ void frmRoulette::createControls() {
         makeButton(this, {224, 480, 185, 33}, QStringLiteral("Letztes Feld löschen"), kDisplayBlue);
     ui.spinButton = makeButton(this, {448, 480, 153, 33}, QStringLiteral("Spielen"), kPlayBlue);
     ui.endButton = makeButton(this, {672, 480, 105, 33}, QStringLiteral("Beenden"), kDisplayBlue);
+    // Only "Spielen" takes the focus from a click: Space after a click on "Alles löschen" must
+    // play the bets again, not clear them. The others are still reached with Tab.
+    for (QPushButton* button : {ui.clearAllButton, ui.removeLastButton, ui.endButton})
+        button->setFocusPolicy(Qt::TabFocus);
     setTabOrder(ui.spinButton, ui.endButton);
     setTabOrder(ui.endButton, ui.clearAllButton);
     setTabOrder(ui.clearAllButton, ui.removeLastButton);
@@ -227,15 +234,11 @@ void frmRoulette::connectControls() {
             connect(image, &Image::clicked, this, [this, v = choice.value] { SelectChip(v); });
     }
     connect(ui.cornerChip, &Image::clicked, this, [this] { SelectChip(1); });
-    for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p) {
-        connect(ui.fieldAreas[p], &Image::clicked, this,
-                [this, p] { PlaceChip(static_cast<std::int16_t>(p)); });
-    }
-    for (std::size_t j = 0; j < ui.wideAreas.size(); ++j) {
-        connect(ui.wideAreas[j], &Image::clicked, this, [this, j] {
-            PlaceChip(static_cast<std::int16_t>(table::kWideAreaFirstField + j));
-        });
-    }
+    connect(ui.layout, &Image::clicked, this, [this](QPoint where) {
+        const int field = table::FieldAt(where);
+        if (field >= 0)
+            PlaceChip(static_cast<std::int16_t>(field));
+    });
     connect(ui.clearAllButton, &QPushButton::clicked, this, &frmRoulette::ClearAllBets);
     connect(ui.removeLastButton, &QPushButton::clicked, this, &frmRoulette::RemoveLastBet);
     connect(ui.spinButton, &QPushButton::clicked, this, &frmRoulette::Spin);
@@ -297,7 +300,18 @@ void frmRoulette::showEvent(QShowEvent* event) {
     m_ui.startScreenTimer->setEnabled(true);
 }
 
+// A spin cannot be left halfway, and once the window has gone nothing of it may go on: a close
+// request during a spin is kept until the spin has ended, and the window then closes the
+// ordinary way.
 void frmRoulette::closeEvent(QCloseEvent* event) {
+    if (m_spinRunning) {
+        m_closeWhenSpun = true;
+        event->ignore();
+        return;
+    }
+    for (platform::PreciseTimer* timer :
+         {m_ui.countUpTimer, m_ui.blinkTimer, m_ui.startScreenTimer})
+        timer->setEnabled(false);
     promo::ExitPromotion();
     event->accept();
 }
@@ -332,6 +346,7 @@ int frmRoulette::MB(const QString& strText, const QString& strTitel, std::int16_
     } catch (...) {
         // A message that cannot be shown is answered with the result reached so far.
     }
+    focusSpinButton();
     return result;
 }
 
@@ -546,12 +561,24 @@ void frmRoulette::BlinkTick() {
     }
 }
 
+// Disabling the table for the payout takes the focus away, and the toolkit hands it back to
+// whichever control comes next; the player who presses Space to play again must find it here.
+void frmRoulette::focusSpinButton() {
+    if (isEnabled() && m_ui.spinButton->isEnabled())
+        m_ui.spinButton->setFocus();
+}
+
 void frmRoulette::Spin() {
     // A click that arrives while a spin waits for its count-up must not start a second one.
     if (m_spinRunning)
         return;
     m_spinRunning = true;
-    const auto done = qScopeGuard([this] { m_spinRunning = false; });
+    const auto done = qScopeGuard([this] {
+        m_spinRunning = false;
+        focusSpinButton();
+        if (m_closeWhenSpun)
+            close();
+    });
 
     const bool staked = m_game.startSpin();
     DropChip();

@@ -41,11 +41,10 @@ public:
         // The number board: box 0 carries the hint, boxes 1 … 20 the numbers, newest first.
         QLineEdit* boardStrip = nullptr;
         std::array<QLineEdit*, 23> boardBoxes{};
-        // The betting layout with a click area per field, and the wider areas over the dozens
-        // and the even chances.
+        // The betting layout, which takes the clicks on the fields, and an area per field that
+        // shows the chips on it.
         platform::Image* layout = nullptr;
         std::array<platform::Image*, rules::kFieldCount> fieldAreas{};
-        std::array<platform::Image*, 9> wideAreas{};
         // Only carries the chip cursor over the felt.
         platform::Image* cursorArea = nullptr;
         // The chips the player picks up: beside the table, on its left edge, and the 1-chip in
@@ -124,6 +123,7 @@ private:
     void showStake();
     void showWin();
     void takeBackUnpayableBets();
+    void focusSpinButton();
     const QPixmap& stakePicture(std::int16_t stake) const;
     // A chip value the player can pick, its control beside the table and its copy on it.
     struct ChipChoice {
@@ -142,5 +142,6 @@ private:
     frmGo* m_go = nullptr;
     QPixmap m_felt;
     bool m_spinRunning = false;
+    bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
 };

@@ -135,19 +135,6 @@ QPointF centre(const QRect& r) {
 
 } // namespace
 
-int FieldUnder(QPoint point) {
-    const auto& areas = FieldAreas();
-    for (int field = rules::kFieldCount - 1; field >= 0; --field) {
-        if (areas[static_cast<std::size_t>(field)].contains(point))
-            return field;
-    }
-    for (std::size_t j = 0; j < WideAreas().size(); ++j) {
-        if (WideAreas()[j].contains(point))
-            return kWideAreaFirstField + static_cast<int>(j);
-    }
-    return -1;
-}
-
 // The nearest line of fields ahead, then the field on it nearest the line of sight. Fields
 // within 45 degrees of straight ahead come first, so that a move along the row of even chances
 // does not jump to a dozen above it; when none lies there, the wider view still reaches the
@@ -233,8 +220,8 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
                        "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"));
     connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
 
-    // The layout follows the pointer itself: the field areas overlap, and a field is found by
-    // where the pointer is, not by which area happens to lie on top.
+    // The layout follows the pointer itself and names the field under it as a click there would
+    // bet, whichever control lies on top.
     // Every control on it passes the pointer's moves on to it, which it only does when it
     // tracks them itself.
     ui.layout->setMouseTracking(true);
@@ -292,7 +279,7 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseMove:
         if (watched == ui.layout) {
-            const int field = FieldUnder(static_cast<QMouseEvent*>(event)->position().toPoint());
+            const int field = FieldAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (field != m_hovered)
                 hover(field);
         }
@@ -514,8 +501,6 @@ void TableHelp::describeControls() {
     };
     for (std::size_t p = 0; p < ui.fieldAreas.size(); ++p)
         describe(ui.fieldAreas[p], fieldText(static_cast<int>(p)));
-    for (std::size_t j = 0; j < ui.wideAreas.size(); ++j)
-        describe(ui.wideAreas[j], fieldText(kWideAreaFirstField + static_cast<int>(j)));
     describe(m_overlay, [this, fieldText](QAccessible::Text t) {
         if (m_frameActive)
             return fieldText(m_frameField)(t);

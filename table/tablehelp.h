@@ -27,10 +27,6 @@ namespace table {
 
 enum class Direction { Left, Right, Up, Down };
 
-// The field under a point of the layout, as a click there would bet: the area laid last (the
-// highest field) first, then the wide areas; -1 where there is none.
-int FieldUnder(QPoint point);
-
 // The field whose area lies nearest in the direction, favouring fields straight ahead; the
 // field itself when none lies that way.
 int FieldInDirection(int field, Direction direction);

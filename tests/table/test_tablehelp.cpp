@@ -28,11 +28,10 @@ void enter(QWidget* widget) {
     QApplication::sendEvent(widget, &event);
 }
 
-// The pointer comes to rest over the middle of a field's area, and the move goes to the
-// control a player's pointer would be over there.
-void pointAt(frmRoulette& window, QWidget* area) {
+// The pointer comes to rest at a point of the layout, and the move goes to the control a
+// player's pointer would be over there.
+void pointAt(frmRoulette& window, QPoint at) {
     QWidget* layout = window.controls().layout;
-    const QPoint at = area->geometry().center();
     QWidget* under = layout->childAt(at);
     QWidget* receiver = under ? under : layout;
     const QPointF local = receiver->mapFrom(layout, QPointF(at));
@@ -123,10 +122,10 @@ void TableHelpTest::hoveringAFieldLightsItsNumbersAndNamesTheBet() {
     f.place(5, 146);
     table::TableHelp& h = helpOf(f.window);
     const auto& ui = f.window.controls();
-    QWidget* widget = wideArea ? static_cast<QWidget*>(ui.wideAreas[static_cast<std::size_t>(area)])
-                               : ui.fieldAreas[static_cast<std::size_t>(area)];
+    const QRect where = wideArea ? table::WideAreas()[static_cast<std::size_t>(area)]
+                                 : table::FieldAreas()[static_cast<std::size_t>(area)];
 
-    pointAt(f.window, widget);
+    pointAt(f.window, where.center());
     QCOMPARE(lit(h), numbers);
     QTRY_VERIFY(h.popup()->isVisible());
     QCOMPARE(h.fieldHelp(h.litField()), help);
@@ -150,7 +149,7 @@ void TableHelpTest::theLightNeverTouchesChipPicturesOrTheChipCursor() {
     table::TableHelp& h = helpOf(f.window);
     QVERIFY(h.overlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    pointAt(f.window, ui.fieldAreas[17]);
+    pointAt(f.window, table::FieldAreas()[17].center());
     f.window.HighlightField(17);
     leave(ui.layout);
     f.window.RestoreField(17);
@@ -331,7 +330,6 @@ void TableHelpTest::aScreenReaderHearsWhatEachControlHolds() {
              QStringLiteral("Plein 17, 10 Jetons"));
     QCOMPARE(accessible(ui.fieldAreas[17], QAccessible::Description),
              QStringLiteral("zahlt 35 zu 1, deckt 17"));
-    QCOMPARE(accessible(ui.wideAreas[4], QAccessible::Name), QStringLiteral("Rouge, 1 Jeton"));
     QCOMPARE(accessible(ui.fieldAreas[146], QAccessible::Name), QStringLiteral("Rouge, 1 Jeton"));
     QCOMPARE(accessible(ui.fieldAreas[0], QAccessible::Name),
              QStringLiteral("Plein 0, kein Jeton"));
