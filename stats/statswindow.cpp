@@ -49,7 +49,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), kPanelBlue);
-        const QRectF plot = QRectF(rect()).adjusted(8, 22, -8, -24);
+        const QRectF plot = QRectF(rect()).adjusted(8, 38, -8, -24);
         const int highest = std::max({1, *std::max_element(s.counts.begin(), s.counts.end()),
                                       static_cast<int>(std::ceil(s.expectedCount))});
         const qreal slot = plot.width() / rules::kNumbers;
@@ -114,7 +114,7 @@ protected:
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         const std::int32_t bottom = std::min(*low, stock) - 5;
         const std::int32_t top = std::max(*high, stock) + 5;
-        const QRectF plot = QRectF(rect()).adjusted(40, 22, -10, -18);
+        const QRectF plot = QRectF(rect()).adjusted(40, 30, -10, -20);
         const auto at = [&](std::size_t i, std::int32_t value) {
             const qreal x = values.size() == 1
                                 ? plot.left()
@@ -122,16 +122,15 @@ protected:
             return QPointF(x, plot.bottom() - plot.height() * (value - bottom) / (top - bottom));
         };
         p.setPen(Qt::white);
-        p.drawText(
-            QRectF(plot.left(), 3, plot.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("Ihr Pot mit den Jetons auf dem Tisch, Drehung f\u00fcr Drehung"));
+        p.drawText(QRectF(plot.left(), 3, plot.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Pot und Einsatz nach jeder Drehung"));
         p.setPen(QPen(kGold, 1.2, Qt::DashLine));
         const qreal stockY = at(0, stock).y();
         p.drawLine(QPointF(plot.left(), stockY), QPointF(plot.right(), stockY));
         p.setPen(kFaint);
         p.drawText(QRectF(0, stockY - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(stock));
-        p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignRight,
+        p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignLeft,
                    values.size() == 2 ? QStringLiteral("1 Drehung")
                                       : QStringLiteral("%1 Drehungen").arg(values.size() - 1));
         if (values.size() < 2) {
@@ -145,9 +144,13 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawPath(line);
         const std::int32_t last = values.back();
-        p.setPen(last >= stock ? QColor(120, 230, 140) : QColor(255, 140, 140));
-        p.drawText(QRectF(0, at(values.size() - 1, last).y() - 8, plot.left() - 5, 16),
-                   Qt::AlignRight | Qt::AlignVCenter, QString::number(last));
+        const QPointF end = at(values.size() - 1, last);
+        p.setBrush(Qt::white);
+        p.drawEllipse(end, 3, 3);
+        p.setPen(last >= stock ? QColor(120, 230, 140) : QColor(255, 150, 150));
+        const qreal labelY = end.y() > plot.top() + 20 ? end.y() - 20 : end.y() + 4;
+        p.drawText(QRectF(end.x() - 66, labelY, 60, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(last));
     }
 
 private:
@@ -170,7 +173,7 @@ StatisticsWindow::StatisticsWindow(const game::Game& game, QWidget* parent)
       m_game(game) {
     setWindowTitle(QStringLiteral("Statistik dieses Spiels"));
     setFont(platform::comicFont(9.75));
-    setFixedSize(560, 500);
+    setFixedSize(560, 530);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kTableBlue);
@@ -180,6 +183,9 @@ StatisticsWindow::StatisticsWindow(const game::Game& game, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
+    heading = makeText(this, 12);
+    heading->setFont(platform::comicFont(12, true));
+    layout->addWidget(heading);
     m_counts = new NumberCounts(m_game, this);
     m_counts->setAccessibleName(QStringLiteral("Gezogene Zahlen und erwartete H\u00e4ufigkeit"));
     colourShares = makeText(this, 9.75);
@@ -204,6 +210,8 @@ void StatisticsWindow::refresh() {
     };
     colourShares->setText(QStringLiteral("Rot %1   \u00b7   Schwarz %2   \u00b7   Zero %3")
                               .arg(pct(s.redPercent), pct(s.blackPercent), pct(s.zeroPercent)));
+    heading->setText(s.spins == 1 ? QStringLiteral("Dieses Spiel: 1 Drehung")
+                                  : QStringLiteral("Dieses Spiel: %1 Drehungen").arg(s.spins));
     const insight::Fairness fairness = insight::JudgeFairness(s);
     verdict->setText(fromUtf8(fairness.verdict));
     verdict->setAccessibleName(verdict->text());

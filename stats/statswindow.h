@@ -17,6 +17,7 @@ public:
     // Reads the game again; the window shows the state of its last refresh.
     void refresh();
 
+    QLabel* heading = nullptr;
     QLabel* colourShares = nullptr;
     QLabel* verdict = nullptr;
     QLabel* noMemory = nullptr;

@@ -384,7 +384,12 @@ void TableHelpTest::f2ShowsTheStatisticsOfTheSpinsPlayed() {
              QStringLiteral(
                  "Erst 2 Drehungen: zu wenige Drehungen für ein Urteil über den Kessel (ab 185)."));
     QVERIFY(stats->noMemory->text().startsWith(QStringLiteral("Frühere Zahlen sagen nichts")));
-    QCOMPARE(stats->findChildren<QLabel*>().size(), 3); // no list of hot or cold numbers
+    // No hot or cold numbers: the window never singles out a number as due or lucky.
+    for (const QLabel* label : stats->findChildren<QLabel*>())
+        QVERIFY2(
+            !label->text().contains(QRegularExpression(QStringLiteral("hei(ß|ss)|kalt|fällig"),
+                                                       QRegularExpression::CaseInsensitiveOption)),
+            qPrintable(label->text()));
 
     h.statisticsButton()->click();
     QCOMPARE(f.window.findChildren<StatisticsWindow*>().size(), 1);
