@@ -294,7 +294,17 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
         if (watched == ui.smallWheel)
             hidePopup();
         break;
+    case QEvent::WindowDeactivate:
+        if (watched == &m_table)
+            hidePopup();
+        break;
     case QEvent::EnabledChange:
+        // While a win is counted in, the winning fields blink with nothing lit over them.
+        if (watched == &m_table && !m_table.isEnabled()) {
+            m_hovered = -1;
+            hidePopup();
+            m_overlay->update();
+        }
         // Disabling the table for the payout takes the focus from "Spielen" and nothing gives
         // it back; a player at the keyboard must find it there when the table takes keys again.
         // Without a window manager the table may not count as active then, though it gets

@@ -154,6 +154,13 @@ void TableHelpTest::theLightNeverTouchesChipPicturesOrTheChipCursor() {
     leave(ui.layout);
     f.window.RestoreField(17);
     QCOMPARE(ui.fieldAreas[17]->picture().cacheKey(), chip);
+
+    // A payout disables the table: the light goes, so the winning fields blink unlit.
+    pointAt(f.window, table::FieldAreas()[17].center());
+    QCOMPARE(h.litField(), 17);
+    f.window.setEnabled(false);
+    QCOMPARE(h.litField(), -1);
+    f.window.setEnabled(true);
     QCOMPARE(ui.layout->cursor().shape(), cursor);
     QCOMPARE(f.window.game().chipInHand(), std::int16_t{10});
 }
