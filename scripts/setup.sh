@@ -23,6 +23,7 @@ packages=(
     qt6-svg-dev desktop-file-utils appstream dpkg-dev
     pulseaudio pulseaudio-utils
     xvfb xdotool imagemagick
+    libx11-dev libxtst-dev
 )
 
 missing=()
