@@ -1,11 +1,13 @@
 // The game's side of the sound figures: asks the game's sound module for a sound on every
-// SIGUSR1, from the event loop as a click handler would, until SIGTERM. Its figures compare
-// with the bare mixer program's: soundrequest folder name.
+// SIGUSR1, from the event loop as a click handler would, until SIGTERM, and prints how many
+// milliseconds each request held the event loop. Its figures compare with the bare mixer
+// program's: soundrequest folder name.
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
 #include "sound/modul.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
@@ -38,10 +40,15 @@ int main(int argc, char* argv[]) {
         signalfd_siginfo info{};
         if (read(signalFd, &info, sizeof info) != sizeof info)
             return;
-        if (info.ssi_signo == SIGUSR1)
+        if (info.ssi_signo == SIGUSR1) {
+            QElapsedTimer held;
+            held.start();
             Modul::Sound(name, 1);
-        else
+            std::printf("%.3f\n", double(held.nsecsElapsed()) / 1e6);
+            std::fflush(stdout);
+        } else {
             QCoreApplication::quit();
+        }
     });
     std::printf("ready\n");
     std::fflush(stdout);

@@ -144,7 +144,7 @@ public:
 private:
     // The device outlives a sound by this long, so that the clicks of a player placing chips
     // or the steps of a wheel find it open.
-    static constexpr auto kQuietSpell = std::chrono::seconds(3);
+    static constexpr auto kQuietSpell = std::chrono::seconds(2);
     // Without an audio server, opening fails; trying again on every request would cost each
     // step of the wheel the time of a failed open.
     static constexpr auto kRetryAfter = std::chrono::seconds(10);
