@@ -20,9 +20,9 @@ packages=(
     qt6-base-dev libsdl2-mixer-dev
     fonts-comic-neue fonts-wine fonts-dejavu-core
     libbenchmark-dev
-    qt6-svg-dev desktop-file-utils appstream dpkg-dev
+    qt6-svg-dev desktop-file-utils appstream dpkg-dev lintian
     pulseaudio pulseaudio-utils
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick libxcb1-dev
     libx11-dev libxtst-dev
 )
 

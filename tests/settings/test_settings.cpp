@@ -22,7 +22,7 @@ private slots:
     void soundSwitchIsOnUnlessItReadsAsZero_data();
     void soundSwitchIsOnUnlessItReadsAsZero();
     void brokenFileReadsAsDefaultsAndTakesNewValues();
-    void storeThatCannotBeWrittenReportsItWithoutCrashing();
+    void storeThatCannotBeWrittenKeepsTheValueForThisRunOnly();
 };
 
 void TestSettings::absentKeyGivesTheFallbackButAnEmptyValueStaysEmpty() {
@@ -124,14 +124,20 @@ void TestSettings::brokenFileReadsAsDefaultsAndTakesNewValues() {
     QCOMPARE(ReadSetting("Runtimes", "0").isEmpty(), false);
 }
 
-void TestSettings::storeThatCannotBeWrittenReportsItWithoutCrashing() {
+// A refused write once vanished at once: the sound switch the player had turned off read as on
+// again before the next sound. The value now holds for the run; only a later run lacks it.
+void TestSettings::storeThatCannotBeWrittenKeepsTheValueForThisRunOnly() {
     testing::TestEnvironment env;
     // A file where the maker's folder should be: nothing can be created below it.
     QFile blocker(env.configFolder() + QStringLiteral("/Velquist"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!WriteSetting("1", "20"));
-    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("0"));
+    QVERIFY(!WriteSetting("Sounds", "0"));
+    QCOMPARE(ReadSetting("Sounds", "1"), QStringLiteral("0"));
+    QCOMPARE(settings::SoundsOn(), std::optional<bool>(false));
+    QCOMPARE(platform::readSetting(QStringLiteral("roulette"), QStringLiteral("Options"),
+                                   QStringLiteral("Sounds"), QStringLiteral("1")),
+             QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
