@@ -1,6 +1,8 @@
-// Paints every picture of the programs at the device pixel ratios 1 and 2 and writes them, with
-// a resource list for rcc, into the given folder: artbake folder. The programs link the result,
-// so that a start shows its pictures without painting them.
+// Paints every picture of the programs at the device pixel ratios 1 and 2 and writes them into
+// the given folder, with two resource lists for rcc: game.qrc for the game's pictures and
+// promo.qrc for the advertisement program's, so that neither program carries the other's.
+// The programs link the result, so that a start shows its pictures without painting them:
+// artbake folder
 #include "assets/art.h"
 #include "assets/art/picturecache.h"
 
@@ -11,6 +13,12 @@
 #include <cstdio>
 
 namespace {
+
+// Pictures only the advertisement program shows, by the start of their names.
+bool forAdvertisement(const QString& key) {
+    return key.startsWith(QStringLiteral("advertisement@")) ||
+           key.startsWith(QStringLiteral("makerIcon"));
+}
 
 bool writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -51,14 +59,20 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "artbake: cannot create %s\n", argv[1]);
         return 1;
     }
-    QByteArray list = "<RCC>\n<qresource prefix=\"/art\">\n";
+    QByteArray game;
+    QByteArray promo;
     for (const auto& [key, picture] : art::cachedPictures()) {
         if (!writeFile(folder.filePath(key), art::bakedPictureData(picture))) {
             std::fprintf(stderr, "artbake: cannot write %s\n", qPrintable(folder.filePath(key)));
             return 1;
         }
-        list += "<file>" + key.toUtf8() + "</file>\n";
+        (forAdvertisement(key) ? promo : game) += "<file>" + key.toUtf8() + "</file>\n";
     }
-    list += "</qresource>\n</RCC>\n";
-    return writeFile(folder.filePath(QStringLiteral("baked.qrc")), list) ? 0 : 1;
+    const auto list = [](const QByteArray& files) {
+        return "<RCC>\n<qresource prefix=\"/art\">\n" + files + "</qresource>\n</RCC>\n";
+    };
+    return writeFile(folder.filePath(QStringLiteral("game.qrc")), list(game)) &&
+                   writeFile(folder.filePath(QStringLiteral("promo.qrc")), list(promo))
+               ? 0
+               : 1;
 }

@@ -9,8 +9,9 @@
 
 #include <map>
 
-// Made by rcc for the linked-in pictures; takes them out of the program again.
+// Made by rcc for the linked-in pictures; take them out of the program again.
 int qCleanupResources_artbaked();
+int qCleanupResources_artbaked_promo();
 
 class TestBakedArt : public QObject {
     Q_OBJECT
@@ -40,6 +41,7 @@ private slots:
 
         // From here on every picture is painted.
         qCleanupResources_artbaked();
+        qCleanupResources_artbaked_promo();
         QVERIFY(art::bakedPicture(QStringLiteral("splash@1")).isNull());
         for (const qreal dpr : {1.0, 2.0}) {
             art::felt(dpr);
