@@ -23,6 +23,7 @@ packages=(
     qt6-svg-dev desktop-file-utils appstream dpkg-dev lintian
     pulseaudio pulseaudio-utils
     xvfb xdotool imagemagick libxcb1-dev
+    libx11-dev libxtst-dev
 )
 
 missing=()
