@@ -41,10 +41,13 @@ void closeOnTerminate();
 void showStopMessage(const QString& text, const QString& title);
 void setStopMessageHandler(std::function<void(const QString& text, const QString& title)> handler);
 
-// One running instance per user and application name. True when this process now holds the
-// instance; a lock left by a killed process is taken over. The lock lives until the process
-// ends or releaseSingleInstance() gives it back.
-bool acquireSingleInstance(const QString& applicationName);
+// One running instance per user and application name. Held when this process now holds the
+// instance; Running when another process holds it; Unavailable when no lock can be made at
+// all (the runtime folder is blocked). A lock left behind by a process that ended, however it
+// ended and whatever it left in the file, is taken over. The lock lives until the process ends
+// or releaseSingleInstance() gives it back.
+enum class InstanceLock { Held, Running, Unavailable };
+InstanceLock acquireSingleInstance(const QString& applicationName);
 void releaseSingleInstance();
 // The per-user runtime folder that holds the lock ($XDG_RUNTIME_DIR, or a private fallback).
 QString runtimeFolder();

@@ -151,4 +151,5 @@ private:
     QPixmap m_felt;
     bool m_spinRunning = false;
     bool m_shownOnce = false;
+    bool m_finished = false;
 };
