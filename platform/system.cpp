@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -62,6 +65,27 @@ void makePrivateFolder(const QString& path) {
         ::fchmod(fd, 0700);
     ::close(fd);
 }
+
+// Starts clear away stale locks; two doing so at once could each remove what the other has
+// just made. So the clearing and taking happen under a short lock on the folder itself, held
+// only for the few calls it takes (and given back by the system if its holder dies).
+class FolderGuard {
+public:
+    explicit FolderGuard(const QByteArray& folder)
+        : m_fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~FolderGuard() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+private:
+    int m_fd;
+};
 
 enum class LockAttempt { Held, Busy, Unusable };
 
@@ -111,6 +135,37 @@ LockAttempt lockAt(const QByteArray& path, HeldLock& held) {
         return LockAttempt::Held;
     }
     return LockAttempt::Unusable;
+}
+
+struct HeldBackMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QtMessageHandler g_previousMessageHandler = nullptr;
+std::vector<HeldBackMessage> g_heldBackMessages;
+
+void displayStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr,
+                     "%s: kein Bildschirm erreichbar (DISPLAY oder WAYLAND_DISPLAY prüfen), das "
+                     "Programm braucht eine grafische Sitzung.\n",
+                     program_invocation_short_name);
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    g_heldBackMessages.push_back({type, QByteArray(context.category), text});
+}
+
+// The program file's real path as the system's bytes. The toolkit's own answer is text, and a
+// folder name that is not valid text comes back from it mangled or empty.
+QByteArray nativeProgramFile() {
+    QByteArray path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || length >= path.size())
+        return QFile::encodeName(QCoreApplication::applicationFilePath());
+    path.truncate(length);
+    return path;
 }
 
 void onTerminateSignal(int) {
@@ -167,13 +222,15 @@ void catchUnlessIgnored(int signalNumber) {
 QString programFolder() {
     if (!g_programFolder.isEmpty())
         return g_programFolder;
-    return QCoreApplication::applicationDirPath();
+    const QByteArray file = nativeProgramFile();
+    return QFile::decodeName(file.left(file.lastIndexOf('/')));
 }
 
 QString programName() {
     if (!g_programName.isEmpty())
         return g_programName;
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const QByteArray file = nativeProgramFile();
+    return QFileInfo(QFile::decodeName(file.mid(file.lastIndexOf('/') + 1))).completeBaseName();
 }
 
 void setProgramFolder(const QString& folder) {
@@ -185,6 +242,27 @@ void setProgramName(const QString& name) {
 
 QString pathInProgramFolder(const QString& fileName) {
     return programFolder() + QDir::separator() + fileName;
+}
+
+QByteArray nativePathInProgramFolder(const QString& fileName) {
+    QByteArray folder = QFile::encodeName(g_programFolder);
+    if (g_programFolder.isEmpty()) {
+        const QByteArray file = nativeProgramFile();
+        folder = file.left(file.lastIndexOf('/'));
+    }
+    return folder + '/' + QFile::encodeName(fileName);
+}
+
+void guardDisplayStart() {
+    g_previousMessageHandler = qInstallMessageHandler(displayStartMessage);
+}
+
+void displayReached() {
+    qInstallMessageHandler(g_previousMessageHandler);
+    for (const HeldBackMessage& message : std::exchange(g_heldBackMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
 }
 
 void sleepMs(int milliseconds) {
@@ -271,12 +349,16 @@ InstanceLock acquireSingleInstance(const QString& applicationName) {
     // folder full of someone's files) sends all of them on to the same next one.
     const QByteArray folder = QFile::encodeName(runtimeFolder());
     const QByteArray name = QFile::encodeName(applicationName);
+    const FolderGuard guard(folder);
     for (const QByteArray& suffix :
          {QByteArray(".lock"), QByteArray("-2.lock"), QByteArray("-3.lock")}) {
         HeldLock held;
         switch (lockAt(folder + '/' + name + suffix, held)) {
         case LockAttempt::Held:
             g_instanceLock = held;
+            // A program that returns from main gives its lock back as well.
+            static const bool releasedAtExit = std::atexit(releaseSingleInstance) == 0;
+            Q_UNUSED(releasedAtExit);
             return InstanceLock::Held;
         case LockAttempt::Busy:
             return InstanceLock::Running;
@@ -291,7 +373,9 @@ void releaseSingleInstance() {
     if (!g_instanceLock)
         return;
     // Removed while still held, so no other start can lock the file on its way out.
-    ::unlink(g_instanceLock->path.constData());
+    const QByteArray& path = g_instanceLock->path;
+    const FolderGuard guard(path.left(path.lastIndexOf('/')));
+    ::unlink(path.constData());
     ::close(g_instanceLock->fd);
     g_instanceLock.reset();
 }

@@ -17,6 +17,16 @@ void setProgramFolder(const QString& folder);
 void setProgramName(const QString& name);
 // folder + separator + file name.
 QString pathInProgramFolder(const QString& fileName);
+// The same as the system's bytes, taken from the program file's real path as it is: a folder
+// name that is not valid text would not survive a round trip through QString.
+QByteArray nativePathInProgramFolder(const QString& fileName);
+
+// The toolkit aborts the program when it cannot reach a display. Called before the application
+// object is made, this turns that into one line on the error output and exit code 1; the
+// toolkit's own notes of the start are held back until displayReached(), called right after the
+// application object exists, and only shown if a display was found.
+void guardDisplayStart();
+void displayReached();
 
 // Blocks the calling thread; no events are processed meanwhile.
 void sleepMs(int milliseconds);

@@ -79,7 +79,7 @@ bool frmSplash::Load() {
         platform::exitNow(1);
         return false;
     }
-    if (Modul::FileExists(platform::pathInProgramFolder(QStringLiteral("lesen.txt"))) !=
+    if (Modul::FileExists(platform::nativePathInProgramFolder(QStringLiteral("lesen.txt"))) !=
         platform::True) {
         platform::showStopMessage(
             QStringLiteral(
