@@ -158,6 +158,21 @@ mode_t defaultFileMode() {
     return 0666 & ~mask;
 }
 
+// A write cut short by a kill leaves its unfinished new file; only one game writes the store, so
+// any such file of ours is left over and goes before the next write.
+void removeUnfinishedFiles(const QString& folder, const QString& path) {
+    const QString prefix = QFileInfo(path).fileName() + QLatin1Char('.');
+    const QStringList names = QDir(folder).entryList({prefix + QStringLiteral("??????")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray native = QFile::encodeName(folder + QLatin1Char('/') + name);
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::getuid())
+            ::unlink(native.constData());
+    }
+}
+
 // A new file of our own, written and synced in full, then given the store's name: a reader or
 // a crash sees the old store or the new one. Renaming replaces whatever had the name (a link
 // included) instead of writing into what it points at.
@@ -165,6 +180,7 @@ bool replaceStoreFile(const QString& folder, const QString& path, const QByteArr
                       mode_t mode) {
     const QByteArray nativeFolder = QFile::encodeName(folder);
     const QByteArray nativePath = QFile::encodeName(path);
+    removeUnfinishedFiles(folder, path);
     QByteArray temporary = nativePath + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
