@@ -249,7 +249,9 @@ bool writeSetting(const QString& applicationName, const QString& section, const 
         QSettings store(copy.path(), QSettings::IniFormat);
         store.setValue(section + QLatin1Char('/') + key, value);
         store.sync();
-        if (store.status() != QSettings::NoError)
+        // A format error only says that the old text was partly unreadable; what could be read
+        // and the new value have been written all the same, which repairs the store.
+        if (store.status() == QSettings::AccessError)
             return fail(QDir::tempPath(), EIO);
     }
     return replaceStoreFile(folder, path, copy.content(), old ? old->mode : defaultFileMode());

@@ -159,8 +159,10 @@ void TestSettings::brokenFileReadsAsDefaultsAndTakesNewValues() {
     testing::TestEnvironment env;
     env.writeSettingsFile(QByteArray("\x00\xff[[[Options\n=\n\x01garbage", 22));
     QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("0"));
-    WriteSetting("Runtimes", "1");
-    QCOMPARE(ReadSetting("Runtimes", "0").isEmpty(), false);
+    // Found by fuzzing: the write went through but was reported as refused, so the end of a
+    // game would have told the player that the standing was lost.
+    QVERIFY(WriteSetting("Runtimes", "1"));
+    QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("1"));
 }
 
 void TestSettings::storeThatCannotBeWrittenReportsItWithoutCrashing() {
