@@ -103,6 +103,28 @@ struct ParsedStore {
     bool valid = false;
 };
 
+// QSettings turns a value that begins with "@" into binary data of any type and size (a
+// hand-edited "@Variant(...)" has made it ask for 60 GB). The game only ever stores texts, and
+// QSettings writes a text that begins with "@" as "@@", so a line whose value begins with a
+// single "@", or with an escape that could make one, is not the game's and is dropped.
+QByteArray withoutEncodedValues(const QByteArray& content) {
+    QByteArray kept;
+    kept.reserve(content.size());
+    QByteArray lines = content;
+    lines.replace('\r', '\n');
+    for (const QByteArray& line : lines.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        QByteArray value = equals < 0 ? QByteArray() : line.mid(equals + 1).trimmed();
+        while (value.startsWith('"'))
+            value = value.mid(1).trimmed();
+        const bool encoded =
+            (value.startsWith('@') && !value.startsWith("@@")) || value.startsWith('\\');
+        if (!encoded)
+            kept += line + '\n';
+    }
+    return kept;
+}
+
 const QMap<QString, QVariant>& parse(const QByteArray& content) {
     static ParsedStore last;
     if (last.valid && last.content == content)
@@ -112,7 +134,7 @@ const QMap<QString, QVariant>& parse(const QByteArray& content) {
         last.valid = true;
         return last.values;
     }
-    WorkingCopy copy(content);
+    WorkingCopy copy(withoutEncodedValues(content));
     if (!copy.isValid())
         return last.values;
     const QSettings store(copy.path(), QSettings::IniFormat);
@@ -242,7 +264,7 @@ bool writeSetting(const QString& applicationName, const QString& section, const 
     if (!QDir().mkpath(folder))
         return fail(folder, whyFolderIsMissing(folder));
     const std::optional<StoreFile> old = readStoreFile(QFile::encodeName(path));
-    WorkingCopy copy(old ? old->content : QByteArray());
+    WorkingCopy copy(old ? withoutEncodedValues(old->content) : QByteArray());
     if (!copy.isValid())
         return fail(QDir::tempPath(), errno ? errno : EIO);
     {

@@ -487,7 +487,9 @@ void frmRoulette::showBoardHint() {
 void frmRoulette::AddToBoard(QString& text) {
     const double value = text.trimmed().toDouble();
     QColor colour = Qt::black;
-    if (rules::IsRed(static_cast<std::int16_t>(qRound(value))))
+    // Only a number of the wheel has a colour; rounding a text like "nan" or "1e300" to a
+    // whole number would be undefined.
+    if (value > -1 && value < 37 && rules::IsRed(static_cast<std::int16_t>(qRound(value))))
         colour = kBoardRed;
     if (value == 0.0)
         colour = kBoardGreen;

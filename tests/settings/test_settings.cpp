@@ -59,6 +59,7 @@ private slots:
     void soundSwitchIsOnUnlessItReadsAsZero_data();
     void soundSwitchIsOnUnlessItReadsAsZero();
     void brokenFileReadsAsDefaultsAndTakesNewValues();
+    void valuesThatDecodeToDataOfAnotherKindAreNotTheGames();
     void storeThatCannotBeWrittenReportsItWithoutCrashing();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor();
@@ -163,6 +164,21 @@ void TestSettings::brokenFileReadsAsDefaultsAndTakesNewValues() {
     // game would have told the player that the standing was lost.
     QVERIFY(WriteSetting("Runtimes", "1"));
     QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("1"));
+}
+
+// Found by fuzzing: the toolkit decodes such values into data of any type and size, and a
+// hand-edited one made it ask for 60 GB at the start.
+void TestSettings::valuesThatDecodeToDataOfAnotherKindAreNotTheGames() {
+    testing::TestEnvironment env;
+    env.writeSettingsFile("[Options]\n1=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
+                          "2=\"@ByteArray(12)\"\r3=\\x40Rect(1 2 3 4)\nFirst=@@1\n");
+    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("0"));
+    QCOMPARE(ReadSetting("2", "0"), QStringLiteral("0"));
+    QCOMPARE(ReadSetting("3", "0"), QStringLiteral("0"));
+    // What the store itself writes for a text that begins with "@".
+    QCOMPARE(ReadSetting("First", ""), QStringLiteral("@1"));
+    QVERIFY(WriteSetting("Sounds", "@0"));
+    QCOMPARE(ReadSetting("Sounds", ""), QStringLiteral("@0"));
 }
 
 void TestSettings::storeThatCannotBeWrittenReportsItWithoutCrashing() {
