@@ -23,7 +23,7 @@ packages=(
     qt6-base-dev libsdl2-mixer-dev
     fonts-comic-neue fonts-wine fonts-dejavu-core
     libbenchmark-dev
-    qt6-svg-dev desktop-file-utils appstream dpkg-dev
+    qt6-svg-dev desktop-file-utils appstream dpkg-dev lintian
     pulseaudio pulseaudio-utils
     xvfb xdotool imagemagick
     clang libclang-rt-14-dev llvm

@@ -1,6 +1,7 @@
 #include "startup/frmsplash.h"
 
 #include "assets/art.h"
+#include "platform/dialogframe.h"
 #include "platform/flags.h"
 #include "platform/fonts.h"
 #include "platform/random.h"
@@ -21,16 +22,16 @@ QString VersionText() {
         .arg(ROULETTE_VERSION_PATCH);
 }
 
-frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    setFixedSize(411, 275);
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint) {
+    QWidget* client = platform::addDialogFrame(*this, QSize(411, 275));
     setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    // The picture box is a little larger than the window, so its sunken border shows on the
+    // The picture box is a little larger than the client area, so its sunken border shows on the
     // left and at the top only.
-    Picture2 = new QFrame(this);
+    Picture2 = new QFrame(client);
     Picture2->setGeometry(0, 0, 414, 277);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture2->setLineWidth(2);

@@ -186,7 +186,7 @@ void frmRoulette::createControls() {
     setColours(Picture2, kDisplayBlue, Qt::white);
     Image16 = makeImage(Picture2, {10, 6, 32, 28});
 
-    Zahlen1 = makeBox(this, table::kBoardStrip, font());
+    Zahlen1 = makeBox(this, table::kBoardStrip, platform::comicFont(9.75));
     Zahlen1->setFrame(false);
     for (std::size_t i = 0; i < Zahlen.size(); ++i) {
         Zahlen[i] = makeBox(this, table::BoardBoxes()[i], boardFont);

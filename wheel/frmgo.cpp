@@ -1,6 +1,7 @@
 #include "wheel/frmgo.h"
 
 #include "assets/art.h"
+#include "platform/dialogframe.h"
 #include "platform/fonts.h"
 #include "platform/random.h"
 #include "rules/rules.h"
@@ -44,18 +45,18 @@ frmGo::frmGo(std::int16_t& zahl, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint),
       m_zahl(zahl) {
     setWindowTitle(QString());
-    setFixedSize(kClientSize);
     setModal(true);
+    m_client = platform::addDialogFrame(*this, kClientSize);
 
-    Ball = new platform::Image(this);
+    Ball = new platform::Image(m_client);
     Ball->setGeometry(kBallHolderGeometry);
     Ball->hide();
     for (int place = 0; place < kPlaces; ++place) {
-        B[place] = new platform::Image(this);
+        B[place] = new platform::Image(m_client);
         B[place]->setGeometry(QRect(art::kBallPlaces[place], kBallSize));
     }
 
-    LbL = new QLabel(this);
+    LbL = new QLabel(m_client);
     LbL->setGeometry(kLabelGeometry);
     LbL->setFont(platform::comicFont(12));
     LbL->setAlignment(Qt::AlignCenter);
@@ -179,6 +180,7 @@ void frmGo::showEvent(QShowEvent* event) {
 void frmGo::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
+    painter.translate(m_client->pos());
     painter.drawPixmap(0, 0, art::wheel(devicePixelRatioF()));
     paintLabelWindow(painter);
 }

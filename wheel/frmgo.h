@@ -63,6 +63,7 @@ private:
     void setLabelColour(const QColor& colour);
     void resetControls();
 
+    QWidget* m_client = nullptr;
     std::int16_t& m_zahl;
     bool m_finished = false;
 };

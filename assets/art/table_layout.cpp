@@ -23,6 +23,8 @@ constexpr std::array<std::array<int, 12>, 3> kNumberLeft = {{
 constexpr std::array<int, 3> kNumberTop = {32, 100, 168};
 constexpr qreal kAreaHalf = 16.5;
 constexpr qreal kDiscRadius = 16;
+// Red and black are shown by a larger disc that still leaves the cloth round it in its field.
+constexpr qreal kChanceDiscRadius = 22;
 
 // Lines between the columns, right to left (between 1-2-3 and 4-5-6 first).
 constexpr std::array<qreal, 11> kColumnLine = {500, 459, 418, 376, 335, 294,
@@ -44,8 +46,8 @@ const QColor kLineColour(240, 226, 178);
 struct Label {
     qreal left;
     qreal right;
-    const char* text; // nullptr: a coloured rhombus instead of a text
-    int colour;       // of the rhombus: 1 red, 2 black
+    const char* text; // nullptr: a coloured disc instead of a text
+    int colour;       // of the disc: 1 red, 2 black
 };
 
 constexpr std::array<Label, 3> kDozens = {{
@@ -107,23 +109,26 @@ QPainterPath gridLines() {
     return path;
 }
 
-void paintDisc(QPainter& p, QPointF centre, QColor colour, const QString& number) {
+void paintDisc(QPainter& p, QPointF centre, qreal radius, QColor colour) {
     // A faint shadow to the lower right lifts the disc off the cloth.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 20, 90));
-    p.drawEllipse(centre + QPointF(0.8, 1.2), kDiscRadius, kDiscRadius);
+    p.drawEllipse(centre + QPointF(0.8, 1.2), radius, radius);
 
-    QRadialGradient body(centre - QPointF(5, 6), kDiscRadius * 1.6);
+    QRadialGradient body(centre - QPointF(5, 6), radius * 1.6);
     body.setColorAt(0.0, colour.lighter(135));
     body.setColorAt(0.55, colour);
     body.setColorAt(1.0, colour.darker(160));
     p.setBrush(body);
     p.setPen(QPen(QColor(222, 196, 120), 1.2));
-    p.drawEllipse(centre, kDiscRadius, kDiscRadius);
+    p.drawEllipse(centre, radius, radius);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 255, 255, 45), 1.0));
-    p.drawEllipse(centre, kDiscRadius - 2.2, kDiscRadius - 2.2);
+    p.drawEllipse(centre, radius - 2.2, radius - 2.2);
+}
 
+void paintNumberDisc(QPainter& p, QPointF centre, QColor colour, const QString& number) {
+    paintDisc(p, centre, kDiscRadius, colour);
     QFont font("DejaVu Sans");
     font.setPixelSize(number.size() > 1 ? 15 : 17);
     font.setBold(true);
@@ -147,27 +152,6 @@ void paintCaption(QPainter& p, const QRectF& box, const QString& text, int pixel
     p.drawText(box.translated(0.8, 1.0), Qt::AlignCenter, text);
     p.setPen(kLineColour);
     p.drawText(box, Qt::AlignCenter, text);
-}
-
-void paintRhombus(QPainter& p, QPointF centre, QColor colour) {
-    constexpr qreal kHalfWidth = 30;
-    constexpr qreal kHalfHeight = 20;
-    QPainterPath rhombus;
-    rhombus.moveTo(centre.x() - kHalfWidth, centre.y());
-    rhombus.lineTo(centre.x(), centre.y() - kHalfHeight);
-    rhombus.lineTo(centre.x() + kHalfWidth, centre.y());
-    rhombus.lineTo(centre.x(), centre.y() + kHalfHeight);
-    rhombus.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 20, 90));
-    p.drawPath(rhombus.translated(1, 1.5));
-    QLinearGradient body(centre - QPointF(0, kHalfHeight), centre + QPointF(0, kHalfHeight));
-    body.setColorAt(0.0, colour.lighter(140));
-    body.setColorAt(0.5, colour);
-    body.setColorAt(1.0, colour.darker(150));
-    p.setBrush(body);
-    p.setPen(QPen(QColor(222, 196, 120), 1.4));
-    p.drawPath(rhombus);
 }
 
 // A recess in the cloth at the left end where the three chips to pick up lie.
@@ -217,9 +201,9 @@ void paintLayout(QPainter& p) {
     for (int number = 1; number <= 36; ++number) {
         const QColor colour = rules::IsRed(static_cast<std::int16_t>(number)) ? QColor(196, 22, 36)
                                                                               : QColor(28, 28, 30);
-        paintDisc(p, numberCentre(number), colour, QString::number(number));
+        paintNumberDisc(p, numberCentre(number), colour, QString::number(number));
     }
-    paintDisc(p, kZeroCentre, QColor(18, 140, 64), QStringLiteral("0"));
+    paintNumberDisc(p, kZeroCentre, QColor(18, 140, 64), QStringLiteral("0"));
 
     for (int row = 0; row < 3; ++row) {
         const qreal top = row == 0 ? kTop : kRowLine[row - 1];
@@ -239,8 +223,8 @@ void paintLayout(QPainter& p) {
         if (chance.text) {
             paintCaption(p, box, QString::fromLatin1(chance.text), 20);
         } else {
-            paintRhombus(p, box.center(),
-                         chance.colour == 1 ? QColor(196, 22, 36) : QColor(28, 28, 30));
+            paintDisc(p, box.center(), kChanceDiscRadius,
+                      chance.colour == 1 ? QColor(196, 22, 36) : QColor(28, 28, 30));
         }
     }
     paintChipTray(p);

@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -163,6 +166,8 @@ private slots:
 
     void eachNumberAreaSitsOnADiscOfItsColour_data();
     void eachNumberAreaSitsOnADiscOfItsColour();
+    void redAndBlackChancesAreRoundDiscs_data();
+    void redAndBlackChancesAreRoundDiscs();
     void fieldsBetweenNumbersLieOnTheLayoutLines_data();
     void fieldsBetweenNumbersLieOnTheLayoutLines();
     void chipTrayStripShowsNoLayoutLines();
@@ -234,6 +239,42 @@ void TestTableArt::eachNumberAreaSitsOnADiscOfItsColour() {
     for (qreal ratio : kRatios) {
         const QImage layout = imageOf(art::tableLayout(ratio));
         QCOMPARE(discShadeAround(layout, area.center(), ratio), expected);
+    }
+}
+
+void TestTableArt::redAndBlackChancesAreRoundDiscs_data() {
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<Shade>("expected");
+    // The middle of each field between the dozens' line and the bottom edge.
+    QTest::newRow("red") << QPointF(253, 323) << Shade::Red;
+    QTest::newRow("black") << QPointF(335, 323) << Shade::Black;
+}
+
+// The mark is measured from its middle to the cloth round it in sixteen directions: a disc
+// reaches equally far in all of them, a rhombus or an ellipse does not.
+void TestTableArt::redAndBlackChancesAreRoundDiscs() {
+    QFETCH(QPointF, centre);
+    QFETCH(Shade, expected);
+    for (qreal ratio : kRatios) {
+        const QImage layout = imageOf(art::tableLayout(ratio));
+        QCOMPARE(discShadeAround(layout, centre, ratio), expected);
+        qreal nearest = 1000;
+        qreal farthest = 0;
+        for (int step = 0; step < 16; ++step) {
+            const qreal angle = step * std::numbers::pi / 8;
+            const QPointF direction(std::cos(angle), std::sin(angle));
+            qreal reach = 0;
+            while (reach < 40 && shadeOf(layout.pixel(devicePoint(centre + reach * direction,
+                                                                  ratio))) != Shade::Felt)
+                reach += 0.25;
+            nearest = std::min(nearest, reach);
+            farthest = std::max(farthest, reach);
+        }
+        QVERIFY2(nearest >= 16 && farthest - nearest <= 2.5,
+                 qPrintable(QStringLiteral("ratio %1: the cloth begins %2 to %3 px from the middle")
+                                .arg(ratio)
+                                .arg(nearest)
+                                .arg(farthest)));
     }
 }
 

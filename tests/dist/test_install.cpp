@@ -1,6 +1,7 @@
 // Installs the built tree into a temporary root, as a package build does, and checks what a
 // player's system gets from it: one program folder, the command on the PATH, the desktop
-// entry, the icons, the metainfo and the Debian package made from the same rules.
+// entry, the icons, the metainfo, the manual pages and the Debian package made from the same
+// rules, which Debian's own checker must pass without an error or a warning.
 
 #include "platform/settingsbackend.h"
 
@@ -22,6 +23,14 @@ namespace {
 const QString kBuildDir = QStringLiteral(ROULETTE_BUILD_DIR);
 const QString kProgramBuildDir = QStringLiteral(ROULETTE_PROGRAM_BUILD_DIR);
 const QString kAppId = QStringLiteral(ROULETTE_APP_ID);
+const QString kCommandDir = QStringLiteral("/" ROULETTE_INSTALL_COMMAND_DIR);
+
+// What the programs' folder holds, built and installed: the game finds these beside itself.
+const QStringList kProgramFolderFiles = {
+    QStringLiteral("SOUND3.WAV"), QStringLiteral("SOUND4.WAV"), QStringLiteral("SOUND6.WAV"),
+    QStringLiteral("SOUND7.WAV"), QStringLiteral("gewinn.wav"), QStringLiteral("lesen.txt"),
+    QStringLiteral("roulette"),   QStringLiteral("software"),
+};
 
 struct Run {
     int exitCode = -1;
@@ -115,16 +124,35 @@ private slots:
                      QFileInfo(kProgramBuildDir + QLatin1Char('/') + name).size());
     }
 
-    // Anything else in bin would put a bare "software" on every player's PATH.
+    void programFolderHoldsNothingElse_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("built") << kProgramBuildDir;
+        QTest::newRow("installed") << QString();
+    }
+
+    // A test program built beside the game was copied with it into every test's game folder.
+    void programFolderHoldsNothingElse() {
+        QFETCH(QString, folder);
+        if (folder.isEmpty())
+            folder = m_programFolder;
+        QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                   QDir::NoDotAndDotDot);
+        files.sort();
+        QCOMPARE(files, kProgramFolderFiles);
+    }
+
+    // A game's command belongs in games; anything else there would put a bare "software" on
+    // every player's PATH.
     void onlyTheGameCommandIsOnThePath() {
-        QCOMPARE(QDir(m_prefix + QStringLiteral("/bin"))
+        QCOMPARE(QDir(m_prefix + kCommandDir)
                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("roulette")});
+        QVERIFY(!QFileInfo::exists(m_prefix + QStringLiteral("/bin")));
     }
 
     void gameCommandIsARelativeLinkIntoTheProgramFolder() {
         const std::filesystem::path command =
-            QFile::encodeName(m_prefix + QStringLiteral("/bin/roulette")).toStdString();
+            QFile::encodeName(m_prefix + kCommandDir + QStringLiteral("/roulette")).toStdString();
         QVERIFY(std::filesystem::is_symlink(command));
         QVERIFY2(std::filesystem::read_symlink(command).is_relative(),
                  std::filesystem::read_symlink(command).c_str());
@@ -150,7 +178,7 @@ private slots:
         QProcess game;
         game.setProcessEnvironment(environment);
         game.setProcessChannelMode(QProcess::ForwardedChannels);
-        game.start(m_prefix + QStringLiteral("/bin/roulette"), {});
+        game.start(m_prefix + kCommandDir + QStringLiteral("/roulette"), {});
         QVERIFY2(game.waitForStarted(), qPrintable(game.errorString()));
 
         platform::setConfigFolder(home.filePath(QStringLiteral("config")));
@@ -182,7 +210,7 @@ private slots:
                  qPrintable(validation.output));
 
         QCOMPARE(desktopEntryValue(entry, QStringLiteral("Exec")), QStringLiteral("roulette"));
-        QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/") +
+        QVERIFY(QFileInfo(m_prefix + kCommandDir + QLatin1Char('/') +
                           desktopEntryValue(entry, QStringLiteral("Exec")))
                     .isExecutable());
         const QString icon = desktopEntryValue(entry, QStringLiteral("Icon"));
@@ -205,6 +233,22 @@ private slots:
         QVERIFY2(tree.exitCode == 0, qPrintable(tree.output));
     }
 
+    void manualPageIsInstalledCompressedWithoutTimeStamp_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("game") << QStringLiteral("roulette");
+        QTest::newRow("advertisement") << QStringLiteral("software");
+    }
+
+    // Two builds of one version must give the same package: the gzip header carries no time.
+    void manualPageIsInstalledCompressedWithoutTimeStamp() {
+        QFETCH(QString, name);
+        QFile page(m_prefix + QStringLiteral("/share/man/man6/") + name + QStringLiteral(".6.gz"));
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+        const QByteArray header = page.read(10);
+        QCOMPARE(header.left(3), QByteArray("\x1f\x8b\x08", 3));
+        QCOMPARE(header.mid(4, 4), QByteArray(4, '\0'));
+    }
+
     void iconIsInstalledInEverySize_data() {
         QTest::addColumn<int>("size");
         for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
@@ -225,17 +269,8 @@ private slots:
     void debianPackageHoldsTheInstalledFilesAndItsDependencies() {
         QString missing;
         const QString dpkgDeb = tool("dpkg-deb", "dpkg", &missing);
-        QVERIFY2(!tool("dpkg-shlibdeps", "dpkg-dev", &missing).isEmpty(), qPrintable(missing));
-        QTemporaryDir output;
-        const Run package =
-            run(QStringLiteral(CPACK_COMMAND_PATH),
-                {QStringLiteral("--config"), kBuildDir + QStringLiteral("/CPackConfig.cmake"),
-                 QStringLiteral("-B"), output.path()});
-        QVERIFY2(package.exitCode == 0, qPrintable(package.output));
-        const QStringList debs =
-            QDir(output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
-        QCOMPARE(debs.size(), 1);
-        const QString deb = output.filePath(debs.first());
+        const QString deb = package(&missing);
+        QVERIFY2(!deb.isEmpty(), qPrintable(missing));
 
         const Run contents = run(dpkgDeb, {QStringLiteral("--contents"), deb});
         QCOMPARE(contents.exitCode, 0);
@@ -257,8 +292,50 @@ private slots:
         QCOMPARE(recommends.output.trimmed(), QStringLiteral("fonts-comic-neue, fonts-wine"));
     }
 
+    // Debian's checker, with the profile of the release the package is built on: every error
+    // and warning fails, overrides are not used.
+    void debianPackagePassesLintian() {
+        QString missing;
+        const QString lintian = tool("lintian", "lintian", &missing);
+        QVERIFY2(!lintian.isEmpty(), qPrintable(missing));
+        const QString deb = package(&missing);
+        QVERIFY2(!deb.isEmpty(), qPrintable(missing));
+
+        const Run check = run(lintian, {QStringLiteral("--no-override"), deb});
+        QStringList complaints;
+        for (const QString& line : check.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+                complaints << line;
+        }
+        QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
+        QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    }
+
 private:
+    // Builds the Debian package once, with the same rules as the install above; its path, or
+    // empty with the reason in missing.
+    QString package(QString* missing) {
+        if (!m_deb.isEmpty())
+            return m_deb;
+        if (tool("dpkg-shlibdeps", "dpkg-dev", missing).isEmpty() || !m_packageDir.isValid())
+            return {};
+        const Run build =
+            run(QStringLiteral(CPACK_COMMAND_PATH),
+                {QStringLiteral("--config"), kBuildDir + QStringLiteral("/CPackConfig.cmake"),
+                 QStringLiteral("-B"), m_packageDir.path()});
+        const QStringList debs =
+            QDir(m_packageDir.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        if (build.exitCode != 0 || debs.size() != 1) {
+            *missing = QStringLiteral("no single package was built:\n") + build.output;
+            return {};
+        }
+        m_deb = m_packageDir.filePath(debs.first());
+        return m_deb;
+    }
+
     QTemporaryDir m_root;
+    QTemporaryDir m_packageDir;
+    QString m_deb;
     QString m_prefix;
     QString m_programFolder;
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -36,10 +37,12 @@ constexpr int kStepTimeoutMs = 30000;
 const QString kTableTitle = QStringLiteral(" Roulette - Version 1.1");
 const QString kStartTitle =
     QStringLiteral("   Spiel   Auswahl  -     Jetons  (viele - mittel - wenige)");
-const QSize kSplashSize(411, 275);
+// The splash and the wheel window carry a thin frame of their own round their client areas.
+constexpr int kThinFrame = 3;
+const QSize kSplashSize(411 + 2 * kThinFrame, 275 + 2 * kThinFrame);
 const QSize kTableSize(799, 531);
 const QSize kStartSize(545, 353);
-const QSize kWheelSize(396, 361);
+const QSize kWheelSize(396 + 2 * kThinFrame, 361 + 2 * kThinFrame);
 const QSize kMessageSize(322, 292);
 
 // The betting layout lies at (0, 16) in the table window; the single-number areas are given
@@ -74,6 +77,21 @@ const Tone kNavy = [](QRgb c) {
     return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) >= 100 && qBlue(c) <= 156;
 };
 const Tone kWhite = [](QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; };
+const Tone kLightGrey = [](QRgb c) {
+    return qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) > 180 && qRed(c) - qBlue(c) < 30;
+};
+const Tone kDarkGrey = [](QRgb c) {
+    return qRed(c) > 40 && qRed(c) < 100 && std::abs(qRed(c) - qBlue(c)) < 10 &&
+           std::abs(qGreen(c) - qBlue(c)) < 10;
+};
+
+// The thin frame is lit along the top and left and shaded along the bottom and right.
+bool hasThinFrame(const QImage& p) {
+    const int midX = p.width() / 2;
+    const int midY = p.height() / 2;
+    return kLightGrey(p.pixel(midX, 0)) && kLightGrey(p.pixel(0, midY)) &&
+           kDarkGrey(p.pixel(midX, p.height() - 1)) && kDarkGrey(p.pixel(p.width() - 1, midY));
+}
 
 const Tone& discTone(int number) {
     if (number == 0)
@@ -425,18 +443,23 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice) {
         return share(p, p.rect(), kBlack) < 0.5;
     });
     QVERIFY2(share(splashShot, splashShot.rect(), kBlack) < 0.5, "the splash shows no picture");
+    QVERIFY2(hasThinFrame(splashShot), "the splash has no frame");
 
     const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
     QVERIFY2(table, "no table window");
     QCOMPARE(table->frame.size(), kTableSize);
+    // Without a window manager the closing splash may still lie over the start screen, and
+    // its white photograph would pass for the start screen's buttons.
+    QVERIFY2(waitUntilGone(splash->id), "the splash stayed open after the table opened");
     const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
     QVERIFY2(start, "no start screen");
     QCOMPARE(start->frame.size(), kStartSize);
 
     // The stake choices are white buttons; "250" may be pressed already, the others not.
     const QImage startShot =
-        shotOf(*start, run, QStringLiteral("2-start-screen"),
-               [](const QImage& p) { return kWhite(p.pixel(192 + 8, 192 + 8)); });
+        shotOf(*start, run, QStringLiteral("2-start-screen"), [](const QImage& p) {
+            return kWhite(p.pixel(192 + 8, 192 + 8)) && kWhite(p.pixel(320 + 8, 192 + 8));
+        });
     for (const int left : {192, 320})
         QVERIFY2(kWhite(startShot.pixel(left + 8, 192 + 8)),
                  qPrintable(QStringLiteral("stake button at x %1 is not white").arg(left)));
@@ -475,12 +498,15 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice) {
     click(*table, {448 + 76, 480 + 16});
     const auto wheel = waitForWindow(sized(kWheelSize), QStringLiteral("the wheel window"));
     QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
-    // The wheel picture is one row shorter than the window: the navy shows below it.
-    const QImage wheelShot = shotOf(*wheel, run, QStringLiteral("5-wheel"), [](const QImage& p) {
-        return kNavy(p.pixel(5, 360)) && kNavy(p.pixel(390, 360));
+    // The wheel picture is one row shorter than the client area: the navy shows below it.
+    const QPoint navyLeft(kThinFrame + 5, kThinFrame + 360);
+    const QPoint navyRight(kThinFrame + 390, kThinFrame + 360);
+    const QImage wheelShot = shotOf(*wheel, run, QStringLiteral("5-wheel"), [&](const QImage& p) {
+        return kNavy(p.pixel(navyLeft)) && kNavy(p.pixel(navyRight));
     });
-    QVERIFY2(kNavy(wheelShot.pixel(5, 360)), "the wheel window's background is not navy");
-    QVERIFY2(kNavy(wheelShot.pixel(390, 360)), "the wheel window's background is not navy");
+    QVERIFY2(kNavy(wheelShot.pixel(navyLeft)), "the wheel window's background is not navy");
+    QVERIFY2(kNavy(wheelShot.pixel(navyRight)), "the wheel window's background is not navy");
+    QVERIFY2(hasThinFrame(wheelShot), "the wheel window has no frame");
     QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
 
     // The table ignores "Beenden" while the win is counted in, so press it until it answers.

@@ -1,3 +1,4 @@
+#include "platform/dialogframe.h"
 #include "startup/frmanfang.h"
 #include "startup/frmsplash.h"
 #include "startup/settings.h"
@@ -5,6 +6,8 @@
 #include "tests/support/fakes.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -79,6 +82,31 @@ private slots:
         QVERIFY(!splash.Timer1->isEnabled());
         QVERIFY(!QFile::exists(environment.settingsFile()));
         QCOMPARE(splash.table(), nullptr);
+    }
+
+    // Without a caption no X11 window manager draws a border, and the splash stood bare on the
+    // desktop.
+    void thinFrameSurroundsTheClientAreaOnEverySide() {
+        testing::TestEnvironment environment;
+        frmSplash splash;
+        using Frame = platform::DialogFrame;
+        QCOMPARE(splash.size(), QSize(411 + 2 * Frame::kWidth, 275 + 2 * Frame::kWidth));
+        QCOMPARE(splash.minimumSize(), splash.maximumSize());
+        QVERIFY(!splash.windowFlags().testFlag(Qt::WindowTitleHint));
+        const QWidget* client = splash.Picture2->parentWidget();
+        QCOMPARE(client->geometry(), QRect(Frame::kWidth, Frame::kWidth, 411, 275));
+        QCOMPARE(splash.Picture2->geometry(), QRect(0, 0, 414, 277));
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY((splash.frameGeometry().center() - screenCentre).manhattanLength() <= 1);
+
+        const QImage shot = splash.grab().toImage();
+        const int right = shot.width() - 1;
+        const int bottom = shot.height() - 1;
+        const QPoint middle(shot.width() / 2, shot.height() / 2);
+        QCOMPARE(shot.pixelColor(middle.x(), 0), Frame::kOuterLit);
+        QCOMPARE(shot.pixelColor(1, middle.y()), Frame::kInnerLit);
+        QCOMPARE(shot.pixelColor(middle.x(), bottom), Frame::kOuterShaded);
+        QCOMPARE(shot.pixelColor(right - 1, middle.y()), Frame::kInnerShaded);
     }
 
     // Real time: the table opens after the splash time, the splash records its folder as it

@@ -1,6 +1,7 @@
 #include "tests/table/tablefixture.h"
 
 #include "assets/art.h"
+#include "platform/fonts.h"
 #include "table/fieldareas.h"
 
 #include <QImage>
@@ -77,6 +78,7 @@ private slots:
     void boardShowsNumbersInTheirColours_data();
     void boardShowsNumbersInTheirColours();
     void boardKeepsTheLastTwentyNumbers();
+    void boardAndTheStripBehindItUseTheBoardsFace();
     void fieldAreasLieOnWhatTheyMeanInTheLayout_data();
     void fieldAreasLieOnWhatTheyMeanInTheLayout();
 };
@@ -386,6 +388,19 @@ void TablePlacementTest::boardKeepsTheLastTwentyNumbers() {
     QCOMPARE(w.Zahlen[20]->palette().color(QPalette::Text), QColor(192, 0, 0));
     QCOMPARE(w.Zahlen[19]->palette().color(QPalette::Text), QColor(Qt::black));
     QCOMPARE(w.Zahlen[0]->text(), QString());
+}
+
+// The strip behind the board took the window's 12 pt face instead of the board's 9.75 pt.
+void TablePlacementTest::boardAndTheStripBehindItUseTheBoardsFace() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    const int boardPixels = platform::pointsToPixels(9.75);
+    QCOMPARE(w.Zahlen1->font().pixelSize(), boardPixels);
+    QVERIFY(!w.Zahlen1->font().bold());
+    for (const QLineEdit* box : w.Zahlen) {
+        QCOMPARE(box->font().pixelSize(), boardPixels);
+        QVERIFY(box->font().bold());
+    }
 }
 
 void TablePlacementTest::fieldAreasLieOnWhatTheyMeanInTheLayout_data() {

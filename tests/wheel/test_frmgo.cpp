@@ -1,5 +1,6 @@
 #include "wheel/frmgo.h"
 
+#include "platform/dialogframe.h"
 #include "platform/events.h"
 #include "startup/settings.h"
 #include "tests/support/fakes.h"
@@ -93,6 +94,7 @@ private slots:
     void reopeningLoadsTheWindowAfresh();
     void labelBrightensAgainstWhatLiesBehindIt();
     void playerCannotCloseTheWindow();
+    void thinFrameSurroundsTheClientAreaOnEverySide();
     void realRunLeavesTheNumberInZahlAndCloses();
 };
 
@@ -331,7 +333,8 @@ void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
     std::int16_t zahl = 0;
     frmGo go(zahl);
     go.LbL->hide();
-    const QImage behind = go.grab(go.LbL->geometry()).toImage();
+    const QImage behind =
+        go.grab(QRect(go.LbL->mapTo(&go, QPoint(0, 0)), go.LbL->size())).toImage();
 
     const auto luminance = [](const QColor& colour) {
         const auto linear = [](double v) {
@@ -376,7 +379,6 @@ void TestFrmGo::playerCannotCloseTheWindow() {
     QVERIFY(go.windowTitle().isEmpty());
 
     go.show();
-    QCOMPARE(go.size(), QSize(396, 361));
     QVERIFY(std::abs(go.geometry().center().x() - table.geometry().center().x()) <= 2);
     QVERIFY(std::abs(go.geometry().center().y() - table.geometry().center().y()) <= 2);
 
@@ -389,6 +391,31 @@ void TestFrmGo::playerCannotCloseTheWindow() {
     go.Timer2->setEnabled(true);
     go.finish();
     QVERIFY(!go.isVisible());
+}
+
+// Without a caption no X11 window manager draws a border, and the wheel stood bare on the table.
+void TestFrmGo::thinFrameSurroundsTheClientAreaOnEverySide() {
+    testing::TestEnvironment env;
+    std::int16_t zahl = 0;
+    frmGo go(zahl);
+    using Frame = platform::DialogFrame;
+    QCOMPARE(go.size(), QSize(396 + 2 * Frame::kWidth, 361 + 2 * Frame::kWidth));
+    QCOMPARE(go.minimumSize(), go.maximumSize());
+    const QWidget* client = go.LbL->parentWidget();
+    QCOMPARE(client->geometry(), QRect(Frame::kWidth, Frame::kWidth, 396, 361));
+    QCOMPARE(go.B[0]->parentWidget(), client);
+    QCOMPARE(go.B[0]->pos(), QPoint(207, 56));
+
+    const QImage shot = go.grab().toImage();
+    const int right = shot.width() - 1;
+    const int bottom = shot.height() - 1;
+    const QPoint middle(shot.width() / 2, shot.height() / 2);
+    QCOMPARE(shot.pixelColor(middle.x(), 0), Frame::kOuterLit);
+    QCOMPARE(shot.pixelColor(1, middle.y()), Frame::kInnerLit);
+    QCOMPARE(shot.pixelColor(middle.x(), bottom), Frame::kOuterShaded);
+    QCOMPARE(shot.pixelColor(right - 1, middle.y()), Frame::kInnerShaded);
+    // The navy ground below the wheel picture starts right inside the frame.
+    QCOMPARE(shot.pixelColor(Frame::kWidth + 5, bottom - Frame::kWidth), QColor(0, 0, 128));
 }
 
 void TestFrmGo::realRunLeavesTheNumberInZahlAndCloses() {
