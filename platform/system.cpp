@@ -354,12 +354,13 @@ InstanceLock acquireSingleInstance(const QString& applicationName) {
          {QByteArray(".lock"), QByteArray("-2.lock"), QByteArray("-3.lock")}) {
         HeldLock held;
         switch (lockAt(folder + '/' + name + suffix, held)) {
-        case LockAttempt::Held:
+        case LockAttempt::Held: {
             g_instanceLock = held;
             // A program that returns from main gives its lock back as well.
             static const bool releasedAtExit = std::atexit(releaseSingleInstance) == 0;
             Q_UNUSED(releasedAtExit);
             return InstanceLock::Held;
+        }
         case LockAttempt::Busy:
             return InstanceLock::Running;
         case LockAttempt::Unusable:
