@@ -5,6 +5,7 @@
 // them beside the programs (bin/), played through SDL's silent driver unless SDL_AUDIODRIVER
 // says otherwise, so the mixer's work is part of the cost.
 #include "bench/guibench.h"
+#include "bench/wheelschedule.h"
 #include "wheel/frmgo.h"
 
 #include "platform/events.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,28 +32,9 @@ private:
     float m_value;
 };
 
-// The nominal moment of every tick, counted from the opening in milliseconds: start delay,
-// 74 fast steps, the slow steps the run-out gives, and the rest before the window closes.
-std::vector<double> nominalTicks(int runOut) {
-    const int slowSteps = (runOut + 1) / 2;
-    std::vector<double> ticks;
-    double at = 200;
-    ticks.push_back(at);
-    at += 100;
-    for (int k = 0; k < frmGo::kFastSteps; ++k) {
-        ticks.push_back(at);
-        at += k / 2 + 9;
-    }
-    at = ticks.back() + 1;
-    for (int j = 0; j < slowSteps; ++j) {
-        ticks.push_back(at);
-        at += j * j - j + 60;
-    }
-    ticks.push_back(ticks.back() + 2100);
-    return ticks;
-}
-
 struct Figures {
+    std::vector<double> phaseRatios;
+    std::vector<double> gapErrorsMs;
     double wallMs = 0;
     double nominalMs = 0;
     double lateMaxMs = 0;
@@ -85,8 +68,23 @@ Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
         QObject::disconnect(connection);
     platform::setRandom(nullptr);
 
-    const std::vector<double> nominal = nominalTicks(runOut);
+    const std::vector<double> nominal = nominalTicks(runOut, frmGo::kFastSteps);
     Figures figures;
+    // The closing counts as the moment after the last tick.
+    const auto measuredAt = [&](int index) {
+        if (index < 0)
+            return 0.0;
+        return std::size_t(index) < ticks.size() ? ticks[std::size_t(index)] / 1e6 : wallNs / 1e6;
+    };
+    const auto nominalAt = [&](int index) {
+        if (index < 0)
+            return 0.0;
+        return std::size_t(index) < nominal.size() - 1 ? nominal[std::size_t(index)]
+                                                       : nominal.back();
+    };
+    for (const Phase& phase : phasesOf(runOut, frmGo::kFastSteps))
+        figures.phaseRatios.push_back((measuredAt(phase.to) - measuredAt(phase.from)) /
+                                      (nominalAt(phase.to) - nominalAt(phase.from)));
     figures.wallMs = wallNs / 1e6;
     figures.nominalMs = nominal.back();
     figures.cpuPerWall = cpu / (wallNs / 1e9);
@@ -98,6 +96,7 @@ Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
         if (i == 0)
             continue;
         const double gap = (ticks[i] - ticks[i - 1]) / 1e6 - (nominal[i] - nominal[i - 1]);
+        figures.gapErrorsMs.push_back(std::abs(gap));
         figures.gapMaxMs = std::max(figures.gapMaxMs, std::abs(gap));
         figures.gapMeanMs += std::abs(gap) / (count - 1);
     }
@@ -110,6 +109,7 @@ void wholeWheelRun(benchmark::State& state) {
     std::int16_t zahl = 0;
     frmGo go(zahl);
     Figures sum;
+    std::vector<std::vector<double>> phaseRatios(phasesOf(runOut, frmGo::kFastSteps).size());
     std::int16_t start = 0;
     for (auto _ : state) {
         const Figures run = runOnce(go, zahl, runOut, start);
@@ -122,7 +122,16 @@ void wholeWheelRun(benchmark::State& state) {
         sum.gapMaxMs = std::max(sum.gapMaxMs, run.gapMaxMs);
         sum.gapMeanMs += run.gapMeanMs;
         sum.cpuPerWall += run.cpuPerWall;
+        sum.gapErrorsMs.insert(sum.gapErrorsMs.end(), run.gapErrorsMs.begin(),
+                               run.gapErrorsMs.end());
+        for (std::size_t phase = 0; phase < phaseRatios.size(); ++phase)
+            phaseRatios[phase].push_back(run.phaseRatios[phase]);
     }
+    for (std::size_t phase = 0; phase < phaseRatios.size(); ++phase)
+        state.counters[std::string(phasesOf(runOut, frmGo::kFastSteps)[phase].name) + "_ratio"] =
+            percentile(phaseRatios[phase], 0.5);
+    state.counters["gap_p50_ms"] = percentile(sum.gapErrorsMs, 0.5);
+    state.counters["gap_p99_ms"] = percentile(sum.gapErrorsMs, 0.99);
     const double runs = double(state.iterations());
     state.counters["nominal_ms"] = sum.nominalMs;
     state.counters["overrun_ms"] = sum.wallMs / runs - sum.nominalMs;

@@ -14,6 +14,13 @@ bool releaseEndsClick(const QWidget& control, const QMouseEvent& release, bool& 
     return click;
 }
 
+// The toolkit hands a double-click's second press over as a press as well; the release that
+// follows must not make it a second click.
+void swallowDoubleClick(QMouseEvent& event, bool& pressed) {
+    pressed = false;
+    event.accept();
+}
+
 } // namespace
 
 Image::Image(QWidget* parent) : QWidget(parent) {}
@@ -43,13 +50,21 @@ void Image::mousePressEvent(QMouseEvent* event) {
     m_pressed = event->button() == Qt::LeftButton;
 }
 
+void Image::mouseDoubleClickEvent(QMouseEvent* event) {
+    swallowDoubleClick(*event, m_pressed);
+}
+
 void Image::mouseReleaseEvent(QMouseEvent* event) {
     if (releaseEndsClick(*this, *event, m_pressed))
-        emit clicked();
+        emit clicked(event->position().toPoint());
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     m_pressed = event->button() == Qt::LeftButton;
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    swallowDoubleClick(*event, m_pressed);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {

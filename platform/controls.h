@@ -7,7 +7,9 @@
 namespace platform {
 
 // An image control: shows a picture (or nothing, and is then fully transparent), stretched to
-// its size or drawn at its top-left corner, and reports clicks.
+// its size or drawn at its top-left corner, and reports clicks with the point of the release
+// in its own coordinates. A double-click is one click: its second press is the double-click
+// itself, which nothing here answers.
 class Image : public QWidget {
     Q_OBJECT
 public:
@@ -19,11 +21,12 @@ public:
     void setStretch(bool stretch);
 
 signals:
-    void clicked();
+    void clicked(QPoint where);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -32,7 +35,7 @@ private:
     bool m_pressed = false;
 };
 
-// A label that reports clicks.
+// A label that reports clicks, a double-click as one click like the image control.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -43,6 +46,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

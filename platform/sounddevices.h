@@ -20,4 +20,8 @@ SoundDevices& soundDevices();
 // Tests record requests instead; nullptr restores the real devices.
 void setSoundDevices(SoundDevices* replacement);
 
+// The real devices carry out requests on a thread of their own, in order; this waits until
+// every request made so far has been carried out (for tests and benchmarks).
+void settleSoundDevices();
+
 } // namespace platform

@@ -25,7 +25,8 @@ packages=(
     libbenchmark-dev
     qt6-svg-dev desktop-file-utils appstream dpkg-dev lintian
     pulseaudio pulseaudio-utils
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick libxcb1-dev
+    libx11-dev libxtst-dev
     clang libclang-rt-14-dev llvm
 )
 

@@ -155,7 +155,7 @@ void frmAnfang::Load() {
             // routine with such a switch, the screen then does nothing with it: it stays
             // hidden until a finished game of its type replaces it.
             const QString stored = ReadSetting(key, QStringLiteral("0"));
-            if (settings::StrictNumber(stored).value_or(0) == 0)
+            if (settings::StrictStanding(stored).value_or(0) == 0)
                 continue;
             labels[i]->setText(stored);
             labels[i]->show();
@@ -192,10 +192,13 @@ void frmAnfang::Command2Click() {
     if (m_table.MB(QStringLiteral("Alle Punkte-Stände löschen?"), QStringLiteral("Achtung"),
                    platform::True) != 6)
         return;
-    for (const char* key : {"1", "2", "3"})
-        WriteSetting(QString::fromLatin1(key), QStringLiteral("0"));
-    for (QLabel* label : {Label1, Label2, Label3})
-        label->hide();
+    // A standing the store would not clear is still there, and comes back at the next start:
+    // its label stays.
+    const std::array<QLabel*, 3> labels{Label1, Label2, Label3};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (WriteSetting(QString::number(kChoices[i].spiel), QStringLiteral("0")))
+            labels[i]->hide();
+    }
 }
 
 bool frmAnfang::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -10,15 +11,53 @@
 #include <limits>
 
 namespace {
+
 const QString kSection = QStringLiteral("Options");
+
+// Values the store refused to take, by store file and key. They hold for the rest of the run,
+// so that the player's choice (sound off) stays in effect where it cannot be kept for later.
+QHash<QString, QString>& refusedWrites() {
+    static QHash<QString, QString> values;
+    return values;
 }
 
+QString refusedWriteKey(const QString& key) {
+    return platform::settingsFilePath(platform::programName()) + QLatin1Char('\n') + key;
+}
+
+// The whole text as a whole number within [lowest, highest]; halves go to the even neighbour.
+std::optional<double> strictWhole(const QString& text, double lowest, double highest) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double value = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value);
+    if (rounded < lowest || rounded > highest)
+        return std::nullopt;
+    return rounded;
+}
+
+} // namespace
+
 QString ReadSetting(const QString& key, const QString& fallback) {
+    const auto refused = refusedWrites().constFind(refusedWriteKey(key));
+    if (refused != refusedWrites().cend())
+        return *refused;
     return platform::readSetting(platform::programName(), kSection, key, fallback);
 }
 
 bool WriteSetting(const QString& key, const QString& value) {
-    return platform::writeSetting(platform::programName(), kSection, key, value);
+    const bool stored = platform::writeSetting(platform::programName(), kSection, key, value);
+    if (stored)
+        refusedWrites().remove(refusedWriteKey(key));
+    else
+        refusedWrites().insert(refusedWriteKey(key), value);
+    return stored;
 }
 
 namespace settings {
@@ -42,21 +81,20 @@ long long LenientNumber(const QString& text) {
 }
 
 std::optional<int> StrictNumber(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    // Whole numbers as a 16-bit value would take them.
+    const std::optional<double> value = strictWhole(text, std::numeric_limits<std::int16_t>::min(),
+                                                    std::numeric_limits<std::int16_t>::max());
+    if (!value)
         return std::nullopt;
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
+    return static_cast<int>(*value);
+}
+
+std::optional<std::int32_t> StrictStanding(const QString& text) {
+    const std::optional<double> value = strictWhole(text, std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max());
+    if (!value)
         return std::nullopt;
-    // Whole numbers as a 16-bit value would take them: halves go to the even neighbour.
-    const double rounded = std::nearbyint(value);
-    if (rounded < std::numeric_limits<std::int16_t>::min() ||
-        rounded > std::numeric_limits<std::int16_t>::max())
-        return std::nullopt;
-    return static_cast<int>(rounded);
+    return static_cast<std::int32_t>(*value);
 }
 
 std::optional<bool> SoundsOn() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // The game's per-user settings: section "Options" of the store named after the program file.
@@ -11,7 +12,8 @@
 // as it is).
 QString ReadSetting(const QString& key, const QString& fallback);
 // Creates or replaces the key. The value is on disk when this returns, since the game may
-// end the process right after. False when the store refused it.
+// end the process right after. False when the store refused it; the value then still holds for
+// the rest of the run (reading the key gives it), though a later run will not see it.
 bool WriteSetting(const QString& key, const QString& value);
 
 namespace settings {
@@ -21,6 +23,8 @@ long long LenientNumber(const QString& text);
 // The whole text as a number in the user's locale (blanks around it and a sign allowed),
 // rounded to whole; nothing when the text is not a number or leaves the 16-bit range.
 std::optional<int> StrictNumber(const QString& text);
+// The same reading for a standing, over the range the game writes: the balance is 32-bit.
+std::optional<std::int32_t> StrictStanding(const QString& text);
 
 // The sound switch: on unless "Sounds" reads strictly as 0; nothing when it is not a number.
 std::optional<bool> SoundsOn();

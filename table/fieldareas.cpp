@@ -67,6 +67,10 @@ const std::array<Single, 13> kSingles = {{
     {150, {152, 304, 33, 33}},
 }};
 
+// The numbers' discs are centred on their areas; their drawn rim ends a little beyond the
+// 16-pixel body, and a click on the rim is meant for the number too.
+constexpr qreal kDiscReach = 17;
+
 } // namespace
 
 const std::array<QRect, rules::kFieldCount>& FieldAreas() {
@@ -97,6 +101,25 @@ const std::array<QRect, 9>& WideAreas() {
         {136, 296, 73, 57},  // odd
     }};
     return areas;
+}
+
+int FieldAt(QPoint point) {
+    const auto& areas = FieldAreas();
+    const QPointF at = QPointF(point) + QPointF(0.5, 0.5); // the middle of the pixel
+    for (int number = 0; number < rules::kNumbers; ++number) {
+        const QPointF offset = at - QRectF(areas[static_cast<std::size_t>(number)]).center();
+        if (QPointF::dotProduct(offset, offset) <= kDiscReach * kDiscReach)
+            return number;
+    }
+    for (int field = rules::kFieldCount - 1; field >= 0; --field) {
+        if (areas[static_cast<std::size_t>(field)].contains(point))
+            return field;
+    }
+    for (std::size_t j = 0; j < WideAreas().size(); ++j) {
+        if (WideAreas()[j].contains(point))
+            return kWideAreaFirstField + static_cast<int>(j);
+    }
+    return -1;
 }
 
 const std::array<QRect, kBoardBoxes>& BoardBoxes() {

@@ -172,10 +172,13 @@ void frmRoulette::createControls() {
     ImgBlank->setStretch(true);
 
     Picture1 = makeImage(this, {0, 16, 585, 360});
-    for (std::size_t j = 0; j < PicI.size(); ++j)
-        PicI[j] = makeImage(Picture1, table::WideAreas()[j]);
-    for (std::size_t p = 0; p < Pic.size(); ++p)
+    // The areas only show chips; the layout itself decides which field a click bets on (the
+    // wide areas over the dozens and even chances included), since the areas overlap and the
+    // numbers' discs must win over the lines that reach onto them.
+    for (std::size_t p = 0; p < Pic.size(); ++p) {
         Pic[p] = makeImage(Picture1, table::FieldAreas()[p]);
+        Pic[p]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     Image15 = makeImage(Picture1, {8, 248, 32, 28});
     Image14 = makeImage(Picture1, {8, 288, 32, 28});
     Image13 = makeImage(Picture1, {8, 328, 32, 28});
@@ -231,6 +234,10 @@ void frmRoulette::createControls() {
         makeButton(this, {224, 480, 185, 33}, QStringLiteral("Letztes Feld löschen"), kDisplayBlue);
     Command3 = makeButton(this, {448, 480, 153, 33}, QStringLiteral("Spielen"), kPlayBlue);
     Command4 = makeButton(this, {672, 480, 105, 33}, QStringLiteral("Beenden"), kDisplayBlue);
+    // Only "Spielen" takes the focus from a click: Space after a click on "Alles löschen" must
+    // play the bets again, not clear them. The others are still reached with Tab.
+    for (QPushButton* button : {Command1, Command2, Command4})
+        button->setFocusPolicy(Qt::TabFocus);
     setTabOrder(Command3, Command4);
     setTabOrder(Command4, Command1);
     setTabOrder(Command1, Command2);
@@ -248,15 +255,11 @@ void frmRoulette::connectControls() {
             connect(image, &Image::clicked, this, [this, v = choice.value] { SelectChip(v); });
     }
     connect(Image16, &Image::clicked, this, [this] { SelectChip(1); });
-    for (std::size_t p = 0; p < Pic.size(); ++p) {
-        connect(Pic[p], &Image::clicked, this,
-                [this, p] { PlaceChip(static_cast<std::int16_t>(p)); });
-    }
-    for (std::size_t j = 0; j < PicI.size(); ++j) {
-        connect(PicI[j], &Image::clicked, this, [this, j] {
-            PlaceChip(static_cast<std::int16_t>(table::kWideAreaFirstField + j));
-        });
-    }
+    connect(Picture1, &Image::clicked, this, [this](QPoint where) {
+        const int field = table::FieldAt(where);
+        if (field >= 0)
+            PlaceChip(static_cast<std::int16_t>(field));
+    });
     connect(Command1, &QPushButton::clicked, this, &frmRoulette::ClearAllBets);
     connect(Command2, &QPushButton::clicked, this, &frmRoulette::RemoveLastBet);
     connect(Command3, &QPushButton::clicked, this, &frmRoulette::Spin);
@@ -315,7 +318,17 @@ void frmRoulette::showEvent(QShowEvent* event) {
     Timer3->setEnabled(true);
 }
 
+// A spin cannot be left halfway, and once the window has gone nothing of it may go on: a close
+// request during a spin is kept until the spin has ended, and the window then closes the
+// ordinary way.
 void frmRoulette::closeEvent(QCloseEvent* event) {
+    if (m_spinRunning) {
+        m_closeWhenSpun = true;
+        event->ignore();
+        return;
+    }
+    for (platform::PreciseTimer* timer : {Timer1, Timer2, Timer3})
+        timer->setEnabled(false);
     // A finished game ends at once; a session that ends during the farewell closes the table
     // all the same, which must not turn into the ordinary closing.
     if (!m_finished)
@@ -348,6 +361,7 @@ int frmRoulette::MB(const QString& strText, const QString& strTitel, std::int16_
     } catch (...) {
         // A message that cannot be shown is answered with the result reached so far.
     }
+    focusSpielen();
     return result;
 }
 
@@ -595,12 +609,24 @@ void frmRoulette::BlinkTick() {
     }
 }
 
+// Disabling the table for the payout takes the focus away, and the toolkit hands it back to
+// whichever control comes next; the player who presses Space to play again must find it here.
+void frmRoulette::focusSpielen() {
+    if (isEnabled() && Command3->isEnabled())
+        Command3->setFocus();
+}
+
 void frmRoulette::Spin() {
     // A click that arrives while a spin waits for its count-up must not start a second one.
     if (m_spinRunning)
         return;
     m_spinRunning = true;
-    const auto done = qScopeGuard([this] { m_spinRunning = false; });
+    const auto done = qScopeGuard([this] {
+        m_spinRunning = false;
+        focusSpielen();
+        if (m_closeWhenSpun)
+            close();
+    });
 
     Played = true;
     DropChip();

@@ -102,7 +102,6 @@ public:
     platform::Image* Image15 = nullptr;
     platform::Image* Image16 = nullptr;
     std::array<platform::Image*, rules::kFieldCount> Pic{};
-    std::array<platform::Image*, 9> PicI{};
     std::array<platform::Image*, 10> H{};
     std::array<platform::Image*, 10> H_N{};
     platform::PreciseTimer* Timer1 = nullptr;
@@ -122,6 +121,7 @@ private:
     void showBoardHint();
     void logPlacement(std::int16_t p);
     void takeBackUnpayableBets();
+    void focusSpielen();
     const QPixmap& stakePicture(std::int16_t stake) const;
     // A chip value the player can pick, its control beside the table and its copy on it.
     struct ChipChoice {
@@ -150,6 +150,7 @@ private:
     frmGo* m_go = nullptr;
     QPixmap m_felt;
     bool m_spinRunning = false;
+    bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
     bool m_finished = false;
 };

@@ -2,7 +2,11 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QResource>
+#include <QtEndian>
 #include <QtMath>
+
+#include <cstring>
 
 namespace art {
 namespace {
@@ -18,6 +22,15 @@ QHash<QString, QPixmap>& pictureCache() {
 void dropPictures() {
     pictureCache().clear();
 }
+
+// A baked picture: this header, then the rows of premultiplied ARGB32 pixels, which keeps
+// every pixel exactly as painted (a round trip through an unpremultiplied format would not).
+struct BakedHeader {
+    char magic[4];
+    quint32 width;
+    quint32 height;
+};
+constexpr char kBakedMagic[4] = {'R', 'A', 'R', 'T'};
 
 } // namespace
 
@@ -51,9 +64,55 @@ QPixmap cached(const QString& name, QSize size, qreal dpr, const PaintFunction& 
         return true;
     }();
     Q_UNUSED(dropsOnExit);
-    const QPixmap picture = QPixmap::fromImage(render(size, dpr, paint));
+    QImage image = bakedPicture(key);
+    if (image.isNull() ||
+        image.size() != QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)))
+        image = render(size, dpr, paint);
+    image.setDevicePixelRatio(dpr);
+    const QPixmap picture = QPixmap::fromImage(std::move(image));
     cache.insert(key, picture);
     return picture;
+}
+
+QImage bakedPicture(const QString& key) {
+    const QResource resource(QStringLiteral(":/art/") + key);
+    if (!resource.isValid())
+        return {};
+    auto* data = new QByteArray(resource.uncompressedData());
+    BakedHeader header{};
+    if (data->size() >= qsizetype(sizeof header))
+        std::memcpy(&header, data->constData(), sizeof header);
+    const qsizetype width = qFromLittleEndian(header.width);
+    const qsizetype height = qFromLittleEndian(header.height);
+    if (std::memcmp(header.magic, kBakedMagic, sizeof kBakedMagic) != 0 || width <= 0 ||
+        height <= 0 || data->size() != qsizetype(sizeof header) + width * height * 4) {
+        delete data;
+        return {};
+    }
+    // The image reads the pixels where they were unpacked and frees them with itself.
+    return QImage(
+        reinterpret_cast<const uchar*>(data->constData()) + sizeof header, int(width), int(height),
+        int(width * 4), QImage::Format_ARGB32_Premultiplied,
+        [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, data);
+}
+
+QByteArray bakedPictureData(const QImage& picture) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    BakedHeader header{};
+    std::memcpy(header.magic, kBakedMagic, sizeof kBakedMagic);
+    header.width = qToLittleEndian(quint32(pixels.width()));
+    header.height = qToLittleEndian(quint32(pixels.height()));
+    QByteArray data(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int y = 0; y < pixels.height(); ++y)
+        data.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4);
+    return data;
+}
+
+std::vector<std::pair<QString, QImage>> cachedPictures() {
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (auto found = pictureCache().cbegin(); found != pictureCache().cend(); ++found)
+        pictures.emplace_back(found.key(), found.value().toImage());
+    return pictures;
 }
 
 } // namespace art

@@ -1,7 +1,8 @@
 // The built game on a real X server, played through real pointer and keyboard events as a
 // player would: splash, table, start screen, chips on every number, one spin, "Beenden" and the
 // closing messages. Covering every number with one chip makes the outcome known whatever the
-// ball does: exactly one chip wins 36, so the final standing is always one chip down.
+// ball does: exactly one chip wins 36, so the final standing is always one chip down per spin,
+// and every spin has a win to count in.
 //
 // Each test function starts its own Xvfb; a missing tool fails the run with the package to
 // install, since a silent skip would hide that the game was never seen on a real display.
@@ -29,6 +30,10 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +66,14 @@ QRect numberArea(int number) {
     const int column = (number - 1) / 3;
     const int left = row == 1 ? kMiddleRowLefts[column] : kOuterRowLefts[column];
     return QRect(QPoint(left, kRowTops[row]) + kLayoutOrigin, QSize(33, 33));
+}
+
+// Where on a number's disc the player clicks, number by number: anywhere on the disc must bet on
+// the number, also where the split, corner and street areas reach onto it.
+QPoint pointOnDisc(int number) {
+    static constexpr std::array<QPoint, 9> offsets = {
+        {{0, 0}, {-14, 0}, {14, 0}, {0, -14}, {0, 14}, {-10, -10}, {10, -10}, {-10, 10}, {10, 10}}};
+    return numberArea(number).center() + offsets[static_cast<std::size_t>(number) % offsets.size()];
 }
 
 bool isRedNumber(int number) {
@@ -173,8 +186,16 @@ private slots:
     void theGamePlaysFromAReadOnlyFolderWithAHomeThatHasNoConfigFolder();
     void theGamePlaysOnWhenItsSettingsCannotBeWritten_data();
     void theGamePlaysOnWhenItsSettingsCannotBeWritten();
+    void closingTheTableDuringTheCountUpWaitsForTheSpinThenEnds();
 
 private:
+    // How a game goes on once the first spin's wheel has stopped.
+    enum class Then {
+        PressBeenden,          // "Beenden" as soon as the table answers
+        SpaceThenPressBeenden, // Space plays the same bets again, then "Beenden"
+        CloseBoxDuringCountUp, // the close box while the win is counted in
+    };
+
     struct Run {
         QString programFolder;
         QProcessEnvironment environment;
@@ -187,7 +208,9 @@ private:
     QString copyProgramFolder(const QString& name);
     QProcessEnvironment baseEnvironment(const QString& runtimeFolder) const;
     void startGame(const Run& run);
-    void playOneSpinAndEnd(const Run& run, int stakeChoice);
+    void playOneSpinAndEnd(const Run& run, int stakeChoice, Then then = Then::PressBeenden);
+    void waitForTheWheelToComeAndGo(const Run& run, const QString& shot);
+    void askToClose(const Window& window);
 
     QString xdotool(const QStringList& arguments);
     QList<Window> gameWindows();
@@ -426,8 +449,54 @@ void TestEndToEnd::parkPointer() {
 }
 
 // Plays a whole game: chooses the stake given by the start screen's button at x = stakeChoice,
-// covers every number with a chip of 1, spins once and ends with "Beenden".
-void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice) {
+// covers every number with a chip of 1 (each disc clicked at another point), spins once and goes
+// on as `then` says.
+// With no window manager on the display, the test does what one does for a close box: it sends
+// the window the WM_DELETE_WINDOW message, and the program closes the window its own way.
+void TestEndToEnd::askToClose(const Window& window) {
+    xcb_connection_t* connection = xcb_connect(qPrintable(m_display), nullptr);
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window.id.toUInt();
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+    }
+    xcb_disconnect(connection);
+}
+
+void TestEndToEnd::waitForTheWheelToComeAndGo(const Run& run, const QString& shot) {
+    const auto wheel =
+        waitForWindow([](const Window& window) { return window.frame.size() == kWheelSize; },
+                      QStringLiteral("the wheel window"));
+    QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
+    // The wheel picture is one row shorter than the client area: the navy shows below it.
+    const QPoint navyLeft(kThinFrame + 5, kThinFrame + 360);
+    const QPoint navyRight(kThinFrame + 390, kThinFrame + 360);
+    const QImage wheelShot = shotOf(*wheel, run, shot, [&](const QImage& p) {
+        return kNavy(p.pixel(navyLeft)) && kNavy(p.pixel(navyRight));
+    });
+    QVERIFY2(kNavy(wheelShot.pixel(navyLeft)), "the wheel window's background is not navy");
+    QVERIFY2(kNavy(wheelShot.pixel(navyRight)), "the wheel window's background is not navy");
+    QVERIFY2(hasThinFrame(wheelShot), "the wheel window has no frame");
+    QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
+}
+
+void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then) {
     const auto sized = [](QSize size) {
         return [size](const Window& window) { return window.frame.size() == size; };
     };
@@ -479,7 +548,7 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice) {
     const QPoint chipOne(592 + 16, 224 + 14);
     for (int number = 0; number <= 36; ++number) {
         click(*table, chipOne);
-        click(*table, numberArea(number).center());
+        click(*table, pointOnDisc(number));
     }
     parkPointer();
 
@@ -496,18 +565,55 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice) {
                  qPrintable(QStringLiteral("no chip on %1 after placing").arg(number)));
 
     click(*table, {448 + 76, 480 + 16});
-    const auto wheel = waitForWindow(sized(kWheelSize), QStringLiteral("the wheel window"));
-    QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
-    // The wheel picture is one row shorter than the client area: the navy shows below it.
-    const QPoint navyLeft(kThinFrame + 5, kThinFrame + 360);
-    const QPoint navyRight(kThinFrame + 390, kThinFrame + 360);
-    const QImage wheelShot = shotOf(*wheel, run, QStringLiteral("5-wheel"), [&](const QImage& p) {
-        return kNavy(p.pixel(navyLeft)) && kNavy(p.pixel(navyRight));
-    });
-    QVERIFY2(kNavy(wheelShot.pixel(navyLeft)), "the wheel window's background is not navy");
-    QVERIFY2(kNavy(wheelShot.pixel(navyRight)), "the wheel window's background is not navy");
-    QVERIFY2(hasThinFrame(wheelShot), "the wheel window has no frame");
-    QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
+    waitForTheWheelToComeAndGo(run, QStringLiteral("5-wheel"));
+    if (QTest::currentTestFailed())
+        return;
+
+    if (then == Then::CloseBoxDuringCountUp) {
+        // The win is counted in from 5.9 s after the wheel has stopped; the close must wait for
+        // the end of the spin, and nothing of the game may go on once the window has gone.
+        askToClose(*table);
+        QThread::msleep(1000);
+        QVERIFY2(findWindow([&](const Window& window) { return window.id == table->id; }),
+                 "the table went away while its spin was still running");
+        QVERIFY2(waitUntilGone(table->id), "the table never closed after its spin had ended");
+        QVERIFY2(m_game.waitForFinished(5000), "the game went on after its window had gone");
+        QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
+        // Closed the ordinary way: the exit promotion started the advertisement program.
+        QElapsedTimer clock;
+        clock.start();
+        QString advertisement;
+        while (advertisement.isEmpty() && clock.elapsed() < kStepTimeoutMs) {
+            advertisement =
+                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QStringLiteral("^Velquist Software$")})
+                    .section(QLatin1Char('\n'), 0, 0);
+            QThread::msleep(100);
+        }
+        QVERIFY2(!advertisement.isEmpty(), "the closing started no advertisement program");
+        askToClose(Window{advertisement, {}, {}});
+        return;
+    }
+    if (then == Then::SpaceThenPressBeenden) {
+        // Space presses the control that has the focus; once the win is in, that must be
+        // "Spielen" again, never "Alles löschen".
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                 QString::number(table->frame.left() + 700),
+                 QString::number(table->frame.top() + 440)});
+        std::optional<Window> again;
+        QElapsedTimer clock;
+        clock.start();
+        while (!again && clock.elapsed() < kStepTimeoutMs) {
+            xdotool({QStringLiteral("key"), QStringLiteral("space")});
+            const qint64 pressedAt = clock.elapsed();
+            while (!again && clock.elapsed() - pressedAt < 1500) {
+                QThread::msleep(100);
+                again = findWindow(sized(kWheelSize));
+            }
+        }
+        QVERIFY2(again, "Space after a win did not play the bets again");
+        QVERIFY2(waitUntilGone(again->id), "the second spin's wheel window never closed");
+    }
 
     // The table ignores "Beenden" while the win is counted in, so press it until it answers.
     std::optional<Window> result;
@@ -575,12 +681,12 @@ void TestEndToEnd::aPlayerCoversEveryNumberSpinsOnceAndTheStandingIsStored() {
     QDir(run.shots).removeRecursively();
     QVERIFY(QDir().mkpath(run.shots));
 
-    playOneSpinAndEnd(run, 320);
+    playOneSpinAndEnd(run, 320, Then::SpaceThenPressBeenden);
     if (QTest::currentTestFailed())
         return;
 
     QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
-    QCOMPARE(store.value(QStringLiteral("Options/3")).toString(), QStringLiteral("-1"));
+    QCOMPARE(store.value(QStringLiteral("Options/3")).toString(), QStringLiteral("-2"));
     QCOMPARE(store.value(QStringLiteral("Options/Runtimes")).toString(), QStringLiteral("1"));
     QCOMPARE(store.value(QStringLiteral("Options/Version")).toString(), QStringLiteral("1.2.0"));
     QCOMPARE(store.value(QStringLiteral("Options/Inst_Path")).toString(), run.programFolder);
@@ -679,6 +785,29 @@ void TestEndToEnd::theGamePlaysOnWhenItsSettingsCannotBeWritten() {
         QVERIFY(foreign.open(QIODevice::ReadOnly));
         QCOMPARE(foreign.readAll(), foreignContent);
     }
+}
+
+void TestEndToEnd::closingTheTableDuringTheCountUpWaitsForTheSpinThenEnds() {
+    Run run;
+    run.programFolder = copyProgramFolder(QStringLiteral("close"));
+    const QString config = m_scratch.filePath(QStringLiteral("close/config"));
+    const QString runtime = m_scratch.filePath(QStringLiteral("close/runtime"));
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    run.environment = baseEnvironment(runtime);
+    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/close");
+    QDir(run.shots).removeRecursively();
+    QVERIFY(QDir().mkpath(run.shots));
+
+    playOneSpinAndEnd(run, 192, Then::CloseBoxDuringCountUp);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A game left by its close box stores no standing, and gives its lock back.
+    QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
+    QVERIFY(!store.contains(QStringLiteral("Options/2")));
+    QCOMPARE(QDir(runtime).entryList({QStringLiteral("*.lock")}, QDir::Files), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -16,6 +16,7 @@ private slots:
     void clickGoesToTheDownloadAddressUnderIt_data();
     void clickGoesToTheDownloadAddressUnderIt();
     void everyClickLaunchesAgainAndTheWindowStays();
+    void doubleClickOnAHotSpotLaunchesOnce();
     void failedLaunchIsSilent();
     void closingTheWindowEndsTheProgram_data();
     void closingTheWindowEndsTheProgram();
@@ -117,6 +118,20 @@ void WerbungTest::everyClickLaunchesAgainAndTheWindowStays() {
     QCOMPARE(env.launcher.urls[2].query(QUrl::FullyEncoded),
              QStringLiteral("Cmd=DownloadFile&ID=11"));
     QVERIFY(window.isVisible());
+}
+
+// A double-click is a click and a double-click event, which the hot spots do not answer; it
+// once launched the address twice.
+void WerbungTest::doubleClickOnAHotSpotLaunchesOnce() {
+    testing::TestEnvironment env;
+    frmWerbung window;
+    showAndWait(window);
+
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, {388, 320});
+
+    QCOMPARE(env.launcher.urls.size(), 1u);
+    QCOMPARE(env.launcher.urls[0].query(QUrl::FullyEncoded),
+             QStringLiteral("Cmd=DownloadFile&ID=64"));
 }
 
 void WerbungTest::failedLaunchIsSilent() {

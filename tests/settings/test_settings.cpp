@@ -60,7 +60,7 @@ private slots:
     void soundSwitchIsOnUnlessItReadsAsZero();
     void brokenFileReadsAsDefaultsAndTakesNewValues();
     void valuesThatDecodeToDataOfAnotherKindAreNotTheGames();
-    void storeThatCannotBeWrittenReportsItWithoutCrashing();
+    void storeThatCannotBeWrittenKeepsTheValueForThisRunOnly();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor();
 };
@@ -181,16 +181,22 @@ void TestSettings::valuesThatDecodeToDataOfAnotherKindAreNotTheGames() {
     QCOMPARE(ReadSetting("Sounds", ""), QStringLiteral("@0"));
 }
 
-void TestSettings::storeThatCannotBeWrittenReportsItWithoutCrashing() {
+// A refused write once vanished at once: the sound switch the player had turned off read as on
+// again before the next sound. The value now holds for the run; only a later run lacks it.
+void TestSettings::storeThatCannotBeWrittenKeepsTheValueForThisRunOnly() {
     testing::TestEnvironment env;
     // A file where the maker's folder should be: nothing can be created below it.
     QFile blocker(env.configFolder() + QStringLiteral("/Velquist"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!WriteSetting("1", "20"));
-    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("0"));
+    QVERIFY(!WriteSetting("Sounds", "0"));
     QCOMPARE(platform::lastSettingsWriteFailure().folder, blocker.fileName());
     QCOMPARE(platform::lastSettingsWriteFailure().error, ENOTDIR);
+    QCOMPARE(ReadSetting("Sounds", "1"), QStringLiteral("0"));
+    QCOMPARE(settings::SoundsOn(), std::optional<bool>(false));
+    QCOMPARE(platform::readSetting(QStringLiteral("roulette"), QStringLiteral("Options"),
+                                   QStringLiteral("Sounds"), QStringLiteral("1")),
+             QStringLiteral("1"));
 }
 
 void TestSettings::whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data() {

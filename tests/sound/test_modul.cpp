@@ -16,8 +16,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +98,12 @@ bool growthStops(const QString& path, int withinMs) {
     return false;
 }
 
+long peakKibibytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 } // namespace
 
 class TestModul : public QObject {
@@ -108,6 +121,9 @@ private slots:
     void realDeviceMakesTheSoundAndStopSilencesIt();
     void restartingASoundPlaysItOnceFromTheBeginning();
     void quietDeviceClosesAndOpensAgainForTheNextSound();
+    void soundFilesThatCannotEndAreNeverRead_data();
+    void soundFilesThatCannotEndAreNeverRead();
+    void aSoundFileThatFailedIsNotReadAgain();
 
 private:
     // SDL's disk driver writes the mix to a file instead of a sound card. The real devices are
@@ -307,6 +323,92 @@ void TestModul::quietDeviceClosesAndOpensAgainForTheNextSound() {
     QVERIFY2(loudness(data, 0, data.size() / 2) > 1000,
              qPrintable(QString::number(loudness(data, 0, data.size() / 2))));
     Modul::Sound("tone.wav", 0);
+}
+
+void TestModul::soundFilesThatCannotEndAreNeverRead_data() {
+    QTest::addColumn<QString>("kind");
+    // Reading it would wait for a writer for ever, with the table frozen.
+    QTest::newRow("named pipe") << "pipe";
+    // Reading it would never end and fill the memory.
+    QTest::newRow("link to an endless device") << "endless";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestModul::soundFilesThatCannotEndAreNeverRead() {
+    QFETCH(QString, kind);
+    testing::TestEnvironment env;
+    platform::setSoundDevices(nullptr);
+    const QString path = env.programFolder() + "/SOUND7.WAV";
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == "endless")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(QDir().mkdir(path));
+
+    // Should the request wait for a writer after all, one comes after a while, so that the
+    // test fails instead of hanging.
+    std::atomic<bool> carriedOut{false};
+    std::atomic<bool> released{false};
+    std::thread writer([&] {
+        for (int waited = 0; waited < 100 && !carriedOut; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (carriedOut || kind != "pipe")
+            return;
+        released = true;
+        const int descriptor = ::open(name.constData(), O_WRONLY);
+        if (descriptor >= 0)
+            ::close(descriptor);
+    });
+    const long peakBefore = peakKibibytes();
+    Modul::Sound("SOUND7.WAV", 1);
+    Modul::Sound("SOUND7.WAV", 0);
+    platform::settleSoundDevices();
+    carriedOut = true;
+    writer.join();
+
+    QVERIFY2(!released, "the request waited for a writer of the pipe");
+    const long grownKiB = peakKibibytes() - peakBefore;
+    QVERIFY2(grownKiB < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
+}
+
+// A broken file stays broken: reading and decoding it again on every click of a chip and
+// every step of the wheel only costs time.
+void TestModul::aSoundFileThatFailedIsNotReadAgain() {
+    testing::TestEnvironment env;
+    platform::setSoundDevices(nullptr);
+    const QString path = env.programFolder() + "/broken.wav";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("RIFF\x10\0\0\0WAVEjunkjunkjunk", 24));
+    }
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    // Closes are watched too: inotify merges an open into the one before it, unless an event
+    // of another kind lies between them.
+    QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(path).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+
+    for (int request = 0; request < 3; ++request) {
+        Modul::Sound("broken.wav", 1);
+        Modul::Sound("broken.wav", 0);
+    }
+    platform::settleSoundDevices();
+
+    int opens = 0;
+    char events[4096];
+    for (ssize_t got; (got = ::read(watcher, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            inotify_event event{};
+            std::memcpy(&event, events + at, sizeof event);
+            opens += (event.mask & IN_OPEN) ? 1 : 0;
+            at += ssize_t(sizeof event + event.len);
+        }
+    }
+    ::close(watcher);
+    QCOMPARE(opens, 1);
 }
 
 QTEST_MAIN(TestModul)

@@ -6,6 +6,8 @@
 #include "table/frmroulette.h"
 #include "tests/support/fakes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +74,13 @@ private slots:
         QTest::newRow("all zero") << QStringList{"0", "0", "0"} << QStringList{"", "", ""} << false;
         QTest::newRow("hand-edited, not numbers")
             << QStringList{"abc", "12abc", ""} << QStringList{"", "", ""} << false;
+        // The balance is 32-bit, so a long lucky game writes standings beyond 16 bits; a
+        // reading that stopped at 32,767 hid them and offered no "löschen".
+        QTest::newRow("beyond 16 bits, as the game writes them")
+            << QStringList{"40000", "32768", "2147483597"}
+            << QStringList{"40000", "32768", "2147483597"} << true;
+        QTest::newRow("beyond anything the game writes")
+            << QStringList{"2147483648", "0", "0"} << QStringList{"", "", ""} << false;
     }
     void standingsAreShownAsStoredUnlessZeroOrUnreadable() {
         QFETCH(QStringList, stored);
@@ -125,6 +134,51 @@ private slots:
         for (const QLabel* label : {anfang.Label1, anfang.Label2, anfang.Label3})
             QCOMPARE(label->isVisibleTo(&anfang), !cleared);
         QVERIFY(anfang.Command2->isVisibleTo(&anfang));
+    }
+
+    // The store turns unwritable while the screen is open: its folder becomes a file. The
+    // labels once went all the same, though the standings were still stored and came back.
+    void refusedClearingKeepsTheStandingsShown() {
+        Fixture fixture({{"First", "1"}, {"1", "40"}, {"2", "-35"}, {"3", "0"}});
+        fixture.environment.setModalHook([](QDialog& dialog) {
+            if (auto* mb = qobject_cast<frmMB*>(&dialog))
+                mb->cmdJa->click();
+            return 0;
+        });
+        frmAnfang anfang(*fixture.table);
+        anfang.show();
+        const QString folder = fixture.environment.configFolder() + QStringLiteral("/Velquist");
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".kept")));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QTest::mouseClick(anfang.Command2, Qt::LeftButton);
+
+        QCOMPARE((QStringList{shownText(anfang.Label1), shownText(anfang.Label2),
+                              shownText(anfang.Label3)}),
+                 (QStringList{"40", "-35", ""}));
+        QVERIFY(anfang.Command2->isVisibleTo(&anfang));
+    }
+
+    // With a store that takes no writes, the switch the player turns off must silence the
+    // rest of the run all the same; the sounds once went on playing.
+    void soundSwitchHoldsForTheRunWhenTheStoreRefusesIt() {
+        Fixture fixture;
+        QFile blocker(fixture.environment.configFolder() + QStringLiteral("/Velquist"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        frmAnfang anfang(*fixture.table);
+        anfang.show();
+
+        QTest::mouseClick(anfang.Label4, Qt::LeftButton);
+        QCOMPARE(anfang.Label4->text(), QStringLiteral("   Soundeffekte aus"));
+        Modul::Sound(QStringLiteral("SOUND3.WAV"), 1);
+        QCOMPARE(fixture.environment.sounds.requests, QStringList{});
+
+        QTest::mouseClick(anfang.Label4, Qt::LeftButton);
+        Modul::Sound(QStringLiteral("SOUND3.WAV"), 1);
+        QCOMPARE(fixture.environment.sounds.requests.size(), 1);
     }
 
     void storedSoundSwitchSetsTheBox_data() {

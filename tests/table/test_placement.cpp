@@ -55,6 +55,8 @@ Look lookOf(const QColor& c) {
     return Look::Other;
 }
 
+const QPoint kLayoutOrigin(0, 16); // of the layout picture in the window
+
 } // namespace
 
 class TablePlacementTest : public QObject {
@@ -70,6 +72,10 @@ private slots:
     void placementLogSkipsRepeatsAndNeverOverflows();
     void clicksOnTheAreasPlaceOnTheirFields_data();
     void clicksOnTheAreasPlaceOnTheirFields();
+    void clicksBetOnTheFieldDrawnUnderThePointer_data();
+    void clicksBetOnTheFieldDrawnUnderThePointer();
+    void everyPixelOfANumbersDiscBetsOnTheNumber();
+    void doubleClicksCountAsOneClick();
     void chipCursorFollowsTheChipInHand();
     void removingLastBetsWalksBackThroughTheLog_data();
     void removingLastBetsWalksBackThroughTheLog();
@@ -229,15 +235,124 @@ void TablePlacementTest::clicksOnTheAreasPlaceOnTheirFields() {
     QFETCH(int, index);
     QFETCH(int, field);
     TableFixture f;
+    f.show();
     frmRoulette& w = f.window;
-    QTest::mouseClick(w.Image14, Qt::LeftButton);
+    f.clickAt(kLayoutOrigin + QPoint(8 + 16, 288 + 14)); // the "5" on the table
     QCOMPARE(w.chipInHand(), 5);
-    platform::Image* area =
-        wide ? w.PicI[static_cast<std::size_t>(index)] : w.Pic[static_cast<std::size_t>(index)];
-    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(2, 2));
+    const QRect area = wide ? table::WideAreas()[static_cast<std::size_t>(index)]
+                            : table::FieldAreas()[static_cast<std::size_t>(index)];
+    f.clickAt(kLayoutOrigin + area.topLeft() + QPoint(2, 2));
     QCOMPARE(w.stakes()[static_cast<std::size_t>(field)], 5);
     QCOMPARE(total(w.stakes()), 5);
     QVERIFY(w.Pic[static_cast<std::size_t>(field)]->hasPicture());
+}
+
+void TablePlacementTest::clicksBetOnTheFieldDrawnUnderThePointer_data() {
+    QTest::addColumn<QList<QPoint>>("points"); // in the layout picture
+    QTest::addColumn<int>("field");
+    // The split, corner and street areas reach 11 to 14 pixels onto the discs; a click anywhere
+    // on a disc once bet on a split unless it hit a strip in the middle.
+    const auto discPoints = [](int number) {
+        const QPoint centre = table::FieldAreas()[static_cast<std::size_t>(number)].center();
+        QList<QPoint> points;
+        for (const QPoint offset :
+             {QPoint(0, 0), QPoint(-15, 0), QPoint(15, 0), QPoint(0, -15), QPoint(0, 15),
+              QPoint(-10, -10), QPoint(10, -10), QPoint(-10, 10), QPoint(10, 10)})
+            points << centre + offset;
+        return points;
+    };
+    QTest::newRow("disc of 14, in the middle") << discPoints(14) << 14;
+    QTest::newRow("disc of 1, top row by the zero") << discPoints(1) << 1;
+    QTest::newRow("disc of 3, bottom row by the zero") << discPoints(3) << 3;
+    QTest::newRow("disc of 34, top row by 2to1") << discPoints(34) << 34;
+    QTest::newRow("disc of 36, bottom row by 2to1") << discPoints(36) << 36;
+    QTest::newRow("disc of 0") << discPoints(0) << 0;
+    // The lines between and around the discs keep their bets.
+    QTest::newRow("line 14/17") << QList<QPoint>{{331, 116}, {331, 108}, {332, 126}} << 50;
+    QTest::newRow("line 11/14") << QList<QPoint>{{375, 116}, {375, 106}} << 47;
+    QTest::newRow("line 13/14") << QList<QPoint>{{353, 88}, {357, 90}} << 86;
+    QTest::newRow("line 14/15") << QList<QPoint>{{353, 156}, {356, 158}} << 98;
+    QTest::newRow("crossing 13/14/16/17") << QList<QPoint>{{335, 88}} << 121;
+    QTest::newRow("crossing 14/15/17/18") << QList<QPoint>{{335, 156}} << 132;
+    QTest::newRow("top edge over 13-14-15") << QList<QPoint>{{354, 21}, {357, 14}} << 74;
+    QTest::newRow("top edge over 13 to 18") << QList<QPoint>{{335, 21}} << 110;
+    QTest::newRow("line 1/4") << QList<QPoint>{{499, 48}, {499, 38}} << 37;
+    QTest::newRow("line 2/3") << QList<QPoint>{{520, 156}} << 94;
+    QTest::newRow("line 33/36") << QList<QPoint>{{86, 184}, {86, 194}} << 69;
+    QTest::newRow("crossing 32/33/35/36") << QList<QPoint>{{88, 156}} << 138;
+    QTest::newRow("top edge over 34-35-36") << QList<QPoint>{{64, 21}} << 81;
+}
+
+// Real clicks through the window, a chip picked up before each.
+void TablePlacementTest::clicksBetOnTheFieldDrawnUnderThePointer() {
+    QFETCH(QList<QPoint>, points);
+    QFETCH(int, field);
+    TableFixture f;
+    f.show();
+    frmRoulette& w = f.window;
+    for (const QPoint point : points) {
+        f.clickAt(QPoint(592 + 16, 224 + 14)); // the "1" beside the table
+        f.clickAt(kLayoutOrigin + point);
+        QVERIFY2(w.chipInHand() == 0,
+                 qPrintable(QStringLiteral("%1,%2 placed nothing").arg(point.x()).arg(point.y())));
+        QVERIFY2(w.stakes()[static_cast<std::size_t>(field)] == 1,
+                 qPrintable(
+                     QStringLiteral("%1,%2 bet on %3")
+                         .arg(point.x())
+                         .arg(point.y())
+                         .arg(std::distance(w.stakes().begin(),
+                                            std::find(w.stakes().begin(), w.stakes().end(), 1)))));
+        w.ClearAllBets();
+    }
+    QVERIFY(f.messages.empty());
+}
+
+// Checked against the picture itself: wherever it shows a disc's colour, the click is for the
+// disc's number.
+void TablePlacementTest::everyPixelOfANumbersDiscBetsOnTheNumber() {
+    const QImage layout = art::tableLayout(1.0).toImage();
+    for (int number = 0; number < rules::kNumbers; ++number) {
+        const auto n = static_cast<std::int16_t>(number);
+        const Look disc = n == 0 ? Look::Green : rules::IsRed(n) ? Look::Red : Look::Black;
+        const QRect around =
+            table::FieldAreas()[static_cast<std::size_t>(number)].adjusted(-4, -4, 4, 4);
+        int pixels = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (lookOf(layout.pixelColor(x, y)) != disc)
+                    continue;
+                ++pixels;
+                QVERIFY2(table::FieldAt({x, y}) == number,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(number).arg(x).arg(y)));
+            }
+        }
+        QVERIFY2(pixels > 300, qPrintable(QString::number(number)));
+    }
+}
+
+// The second press of a double-click is the double-click itself, not another click: it once
+// took a second chip from a chip control, or met an empty hand on the field ("Vorher bitte
+// einen Betrag wählen!"), or started a second spin from the small wheel.
+void TablePlacementTest::doubleClicksCountAsOneClick() {
+    TableFixture f;
+    f.show();
+    frmRoulette& w = f.window;
+    f.doubleClickAt({616 + 16, 184 + 14}); // the "5" beside the table
+    QCOMPARE(w.chipInHand(), 5);
+    f.doubleClickAt(kLayoutOrigin + table::FieldAreas()[17].center());
+    f.doubleClickAt(kLayoutOrigin + QPoint(8 + 16, 248 + 14)); // the "1" on the table
+    f.doubleClickAt(kLayoutOrigin + table::WideAreas()[4].center());
+    f.doubleClickAt({536 + 10 + 16, 6 + 14}); // the "1" in the box by the board
+    f.doubleClickAt(kLayoutOrigin + table::FieldAreas()[0].center());
+    QCOMPARE(w.stakes()[17], 5);
+    QCOMPARE(w.stakes()[146], 1);
+    QCOMPARE(w.stakes()[0], 1);
+    QCOMPARE(w.Money, 93);
+    QVERIFY(f.messages.empty());
+
+    f.wheelNumbers = {36, 36};
+    f.doubleClickAt({683 + 48, 35 + 44}); // the small wheel
+    QCOMPARE(f.wheelStarts.size(), 1u);
 }
 
 void TablePlacementTest::chipCursorFollowsTheChipInHand() {

@@ -1,6 +1,7 @@
 #include "tests/table/tablefixture.h"
 
 #include "platform/random.h"
+#include "platform/system.h"
 #include "table/spincalc.h"
 
 #include <QAbstractEventDispatcher>
@@ -64,6 +65,10 @@ private slots:
     void endingBeforeAnySpinClosesTheWindowWithThePromotion();
     void startScreenOpensOnceShortlyAfterShowing();
     void wholeSpinInRealTimePaysCountsAndRenews();
+    void spielenHasTheFocusAfterEverySpinAndMessage_data();
+    void spielenHasTheFocusAfterEverySpinAndMessage();
+    void closingDuringASpinClosesOnceTheSpinHasEnded_data();
+    void closingDuringASpinClosesOnceTheSpinHasEnded();
 };
 
 void TableSpinTest::settlementTotalsTheWinAndStartsThePayout_data() {
@@ -476,6 +481,169 @@ void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
     QTRY_VERIFY(!w.Timer2->isEnabled());
     QVERIFY(!w.blinkOn());
     QCOMPARE(w.Pic[17]->picture().cacheKey(), w.H_N[0]->picture().cacheKey());
+}
+
+namespace {
+
+// Counts the win into the balance at once, from inside the spin's wait for it.
+void countUpAtOnce(frmRoulette& w) {
+    QTimer::singleShot(0, &w, [&w] {
+        while (!w.payoutDone())
+            w.CountUpTick();
+    });
+}
+
+enum class Before { Spin, WinningSpin, RefusedRenewal, ClearAll, EmptySpin, NoChip, NoMoney };
+
+} // namespace
+
+void TableSpinTest::spielenHasTheFocusAfterEverySpinAndMessage_data() {
+    QTest::addColumn<Before>("before");
+    QTest::newRow("spin without a win") << Before::Spin;
+    QTest::newRow("winning spin") << Before::WinningSpin;
+    QTest::newRow("renewal refused, bets cleared") << Before::RefusedRenewal;
+    QTest::newRow("Alles löschen clicked") << Before::ClearAll;
+    QTest::newRow("message: nothing staked") << Before::EmptySpin;
+    QTest::newRow("message: no chip in hand") << Before::NoChip;
+    QTest::newRow("message: chip not covered") << Before::NoMoney;
+}
+
+// Disabling the table for the payout took the focus away and nothing gave it back; a click on
+// "Alles löschen" kept it there. Space, meant to play the same bets again, then did nothing or
+// took them all off the table.
+void TableSpinTest::spielenHasTheFocusAfterEverySpinAndMessage() {
+    QFETCH(Before, before);
+    TableFixture f;
+    frmRoulette& w = f.window;
+    f.showMessages = true;
+    f.show();
+    QCOMPARE(QApplication::focusWidget(), w.Command3);
+    const auto space = [&w] { QTest::keyClick(w.windowHandle(), Qt::Key_Space); };
+
+    switch (before) {
+    case Before::Spin:
+        f.place(1, 17);
+        f.wheelNumbers = {18};
+        space();
+        break;
+    case Before::WinningSpin:
+        f.place(1, 17);
+        f.wheelNumbers = {17};
+        countUpAtOnce(w);
+        space();
+        QCOMPARE(w.Money, 134);
+        break;
+    case Before::RefusedRenewal:
+        w.Money = 8;
+        f.place(5, 17);
+        f.wheelNumbers = {18};
+        space();
+        QCOMPARE(w.Money, 3);
+        break;
+    case Before::ClearAll:
+        f.place(1, 17);
+        f.clickAt(w.Command1->geometry().center());
+        break;
+    case Before::EmptySpin:
+        space();
+        QCOMPARE(f.messages.size(), 1u);
+        break;
+    case Before::NoChip:
+        f.clickAt(QPoint(0, 16) + w.Pic[17]->geometry().center());
+        QCOMPARE(f.messages.size(), 1u);
+        break;
+    case Before::NoMoney:
+        w.Money = 0;
+        f.clickAt(w.Image3->geometry().center());
+        QCOMPARE(f.messages.size(), 1u);
+        w.Money = 100;
+        break;
+    }
+    // The desktop hands the activation back once a message has gone; offscreen, the test does.
+    w.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), w.Command3);
+
+    // Space plays whatever lies on the table, and never clears it.
+    f.place(1, 20);
+    const std::size_t spins = f.wheelStarts.size();
+    const int staked = std::accumulate(w.stakes().begin(), w.stakes().end(), 0);
+    f.wheelNumbers = {0};
+    space();
+    QCOMPARE(f.wheelStarts.size(), spins + 1);
+    QCOMPARE(std::accumulate(w.stakes().begin(), w.stakes().end(), 0), staked);
+    QCOMPARE(QApplication::focusWidget(), w.Command3);
+}
+
+enum class During { Wheel, CountUp, Pause, RenewalWait };
+
+void TableSpinTest::closingDuringASpinClosesOnceTheSpinHasEnded_data() {
+    QTest::addColumn<During>("during");
+    QTest::addColumn<int>("balance");
+    QTest::addColumn<int>("chip"); // on 17
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("balanceAfter");
+    QTest::newRow("wheel turning") << During::Wheel << 100 << 1 << 18 << 98;
+    QTest::newRow("win counted in") << During::CountUp << 100 << 1 << 17 << 134;
+    QTest::newRow("pause after the spin") << During::Pause << 100 << 1 << 18 << 98;
+    QTest::newRow("wait before clearing unpayable bets")
+        << During::RenewalWait << 8 << 5 << 18 << 3;
+}
+
+// A close request in the middle of a spin hid the table and ran the exit promotion while the
+// spin went on unseen, with its sounds, for several seconds. The table now stays until the spin
+// has ended and then closes the ordinary way, with nothing of the game left running.
+void TableSpinTest::closingDuringASpinClosesOnceTheSpinHasEnded() {
+    QFETCH(During, during);
+    QFETCH(int, balance);
+    QFETCH(int, chip);
+    QFETCH(int, number);
+    QFETCH(int, balanceAfter);
+    TableFixture f;
+    frmRoulette& w = f.window;
+    f.show();
+    w.Money = balance;
+    f.place(static_cast<std::int16_t>(chip), 17);
+    f.wheelNumbers = {static_cast<std::int16_t>(number)};
+
+    const auto launches = [&f] {
+        return f.env.launcher.programs.size() + f.env.launcher.urls.size();
+    };
+    bool keptOpen = false;
+    const auto requestClose = [&] {
+        w.close();
+        keptOpen = w.isVisible() && launches() == 0;
+    };
+    switch (during) {
+    case During::Wheel:
+        f.whileTheWheelTurns = requestClose;
+        break;
+    case During::CountUp:
+        QTimer::singleShot(0, &w, [&] {
+            requestClose();
+            while (!w.payoutDone())
+                w.CountUpTick();
+        });
+        break;
+    case During::Pause:
+        platform::setSleeper([&](int) { requestClose(); });
+        break;
+    case During::RenewalWait:
+        QTimer::singleShot(0, &w, requestClose);
+        break;
+    }
+    w.Command3->click();
+
+    QVERIFY(keptOpen);
+    QCOMPARE(w.Zahlen[1]->text(), QStringLiteral(" ") + QString::number(number));
+    QCOMPARE(w.Money, balanceAfter);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(launches(), 1u);
+    QVERIFY(!w.Timer1->isEnabled());
+    QVERIFY(!w.Timer2->isEnabled());
+    QVERIFY(f.env.exits.empty());
+    const qsizetype soundsAtClose = f.env.sounds.requests.size();
+    QTest::qWait(300);
+    QCOMPARE(f.env.sounds.requests.size(), soundsAtClose);
 }
 
 QTEST_MAIN(TableSpinTest)
