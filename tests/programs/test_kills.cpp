@@ -197,9 +197,10 @@ void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay() {
     said += child.readAllStandardOutput();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    // Closed the ordinary way: the table's closing ran, and the spin did not go on behind it.
-    QVERIFY2(said.split('\n').contains("promotion"), said.constData());
+    // A spin that still waits ends with the program and does not go on behind closed windows;
+    // one that has ended lets the table close the ordinary way, with its promotion.
     QCOMPARE(said.split('\n').contains("spun"), spinEnds);
+    QCOMPARE(said.split('\n').contains("promotion"), spinEnds);
     QCOMPARE(store.content(), seed);
     QCOMPARE(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("roulette.ini")});
