@@ -119,8 +119,9 @@ bool Game::settle(std::int16_t number) {
     rules::Settlement settlement = rules::Settle(m_stakes, number);
     m_winningFields = std::move(settlement.winningFields);
     m_pendingWin += settlement.credit;
-    m_history.push_back(
-        {number, m_totalStake, settlement.credit, m_balance + m_totalStake + m_pendingWin});
+    // The stakes were paid for this spin: what stays on the table is charged again by the
+    // renewal, so only the balance and the win are the player's.
+    m_history.push_back({number, m_totalStake, settlement.credit, m_balance + m_pendingWin});
     return m_pendingWin > 0;
 }
 

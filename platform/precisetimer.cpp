@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 std::function<qint64()> g_clock;
+int g_speedUp = 1;
 
 qint64 nowNs() {
     if (g_clock)
@@ -29,13 +30,17 @@ PreciseTimer::PreciseTimer(QObject* parent) : QObject(parent) {
     connect(&m_timer, &QTimer::timeout, this, &PreciseTimer::fire);
 }
 
+qint64 PreciseTimer::stepNs() const {
+    return qint64(m_interval) * kNsPerMs / g_speedUp;
+}
+
 qint64 PreciseTimer::base() const {
     return m_inTick ? m_tickDue : nowNs();
 }
 
 void PreciseTimer::setInterval(int milliseconds) {
     m_interval = qMax(0, milliseconds);
-    m_due = base() + m_interval * kNsPerMs;
+    m_due = base() + stepNs();
     schedule();
 }
 
@@ -44,7 +49,7 @@ void PreciseTimer::setEnabled(bool enabled) {
         return;
     m_enabled = enabled;
     if (enabled)
-        m_due = base() + m_interval * kNsPerMs;
+        m_due = base() + stepNs();
     schedule();
 }
 
@@ -57,7 +62,7 @@ void PreciseTimer::schedule() {
         return;
     }
     const qint64 now = nowNs();
-    if (m_due < now - m_interval * kNsPerMs)
+    if (m_due < now - stepNs())
         m_due = now; // fell behind by more than a step: one tick now, no burst
     const qint64 remaining = m_due - now;
     m_armedMs = remaining <= 0 ? 0 : static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs);
@@ -69,7 +74,7 @@ void PreciseTimer::fire() {
         return;
     m_inTick = true;
     m_tickDue = m_due;
-    m_due = m_tickDue + m_interval * kNsPerMs;
+    m_due = m_tickDue + stepNs();
     const QPointer<PreciseTimer> alive(this);
     emit timeout(); // a handler may close the window that owns this timer
     if (!alive)
@@ -80,6 +85,10 @@ void PreciseTimer::fire() {
 
 void setTimerClock(std::function<qint64()> nowNs) {
     g_clock = std::move(nowNs);
+}
+
+void setTimerSpeedUp(int factor) {
+    g_speedUp = qMax(1, factor);
 }
 
 } // namespace platform

@@ -33,6 +33,7 @@ private:
     void schedule();
     void fire();
     qint64 base() const;
+    qint64 stepNs() const;
 
     QTimer m_timer;
     int m_interval = 0;
@@ -47,5 +48,9 @@ private:
 // their own in place to check the schedule without depending on how busy the machine is;
 // nullptr restores the real one.
 void setTimerClock(std::function<qint64()> nowNs);
+// Long runs of the game (the soak) let every timer tick this many times sooner than its
+// interval says; the intervals themselves, as the windows set and read them, stay as they are.
+// 1 restores real time.
+void setTimerSpeedUp(int factor);
 
 } // namespace platform

@@ -5,7 +5,9 @@
 namespace platform {
 
 // Per-user INI files, one per application name, under the XDG config folder
-// ($XDG_CONFIG_HOME, else ~/.config) in the maker's folder.
+// ($XDG_CONFIG_HOME, else ~/.config) in the maker's folder. Only a regular file counts as the
+// store: a link, named pipe, device or folder in its place reads as an empty store and is
+// replaced, never followed, by the next write. No store operation waits on a lock.
 QString configFolder();
 // Tests point the store at a temporary folder; an empty text restores the default.
 void setConfigFolder(const QString& folder);
@@ -18,5 +20,13 @@ QString readSetting(const QString& applicationName, const QString& section, cons
 // False when the store refused the write; the value is then lost.
 bool writeSetting(const QString& applicationName, const QString& section, const QString& key,
                   const QString& value);
+
+// Why the last writeSetting() failed: the folder it could not write to and the system's error
+// number (EACCES, EROFS, ENOSPC, ENOTDIR...). Empty after a write that succeeded.
+struct SettingsWriteFailure {
+    QString folder;
+    int error = 0;
+};
+SettingsWriteFailure lastSettingsWriteFailure();
 
 } // namespace platform

@@ -17,6 +17,16 @@ void setProgramFolder(const QString& folder);
 void setProgramName(const QString& name);
 // folder + separator + file name.
 QString pathInProgramFolder(const QString& fileName);
+// The same as the system's bytes, taken from the program file's real path as it is: a folder
+// name that is not valid text would not survive a round trip through QString.
+QByteArray nativePathInProgramFolder(const QString& fileName);
+
+// The toolkit aborts the program when it cannot reach a display. Called before the application
+// object is made, this turns that into one line on the error output and exit code 1; the
+// toolkit's own notes of the start are held back until displayReached(), called right after the
+// application object exists, and only shown if a display was found.
+void guardDisplayStart();
+void displayReached();
 
 // Blocks the calling thread; no events are processed meanwhile.
 void sleepMs(int milliseconds);
@@ -41,10 +51,13 @@ void closeOnTerminate();
 void showStopMessage(const QString& text, const QString& title);
 void setStopMessageHandler(std::function<void(const QString& text, const QString& title)> handler);
 
-// One running instance per user and application name. True when this process now holds the
-// instance; a lock left by a killed process is taken over. The lock lives until the process
-// ends or releaseSingleInstance() gives it back.
-bool acquireSingleInstance(const QString& applicationName);
+// One running instance per user and application name. Held when this process now holds the
+// instance; Running when another process holds it; Unavailable when no lock can be made at
+// all (the runtime folder is blocked). A lock left behind by a process that ended, however it
+// ended and whatever it left in the file, is taken over. The lock lives until the process ends
+// or releaseSingleInstance() gives it back.
+enum class InstanceLock { Held, Running, Unavailable };
+InstanceLock acquireSingleInstance(const QString& applicationName);
 void releaseSingleInstance();
 // The per-user runtime folder that holds the lock ($XDG_RUNTIME_DIR, or a private fallback).
 QString runtimeFolder();

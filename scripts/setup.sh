@@ -14,6 +14,9 @@ esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ROULETTE_BUILD_DIR:-$here/build}
+# The second build of the test command: clang with AddressSanitizer, UndefinedBehaviorSanitizer
+# and the libFuzzer targets.
+sanitized=${ROULETTE_SANITIZED_BUILD_DIR:-$here/build-asan}
 
 packages=(
     cmake ninja-build g++ pkg-config
@@ -24,6 +27,7 @@ packages=(
     pulseaudio pulseaudio-utils
     xvfb xdotool imagemagick libxcb1-dev
     libx11-dev libxtst-dev
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()
@@ -45,5 +49,11 @@ cmake --build "$build"
 if [ "$mode" = run ]; then
     exec "$build/bin/roulette"
 fi
-cd "$build"
-exec ctest --output-on-failure --timeout 300 -j2
+CC=clang CXX=clang++ cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DROULETTE_SANITIZE=ON -DROULETTE_FUZZ=ON
+cmake --build "$sanitized"
+
+status=0
+(cd "$build" && ctest --output-on-failure --timeout 300 -j2) || status=1
+(cd "$sanitized" && ctest --output-on-failure --timeout 300 -j2) || status=1
+exit $status

@@ -11,6 +11,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Modul {
 
 QString SoundPath(const QString& name) {
@@ -46,11 +50,18 @@ void Pause(std::int32_t tenths) {
 }
 
 std::int16_t FileExists(const QString& path) {
-    // Only regular files: opening a named pipe for reading would wait for a writer forever.
-    if (!QFileInfo(path).isFile())
+    return FileExists(QFile::encodeName(path));
+}
+
+std::int16_t FileExists(const QByteArray& nativePath) {
+    // Only regular files; opened without waiting, as a named pipe would wait for a writer.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return platform::False;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? platform::True : platform::False;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular ? platform::True : platform::False;
 }
 
 } // namespace Modul

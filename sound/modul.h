@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +21,8 @@ void Pause(std::int32_t tenths);
 // True (-1) when the file can be opened for reading, False (0) otherwise (a folder, a named
 // pipe or a device included).
 std::int16_t FileExists(const QString& path);
+// The same for a path as the system's bytes, which need not be valid text.
+std::int16_t FileExists(const QByteArray& nativePath);
 
 // The full path a sound name is played from: ".mid" is added unless the name ends in ".wav".
 QString SoundPath(const QString& name);

@@ -63,11 +63,24 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Customi
 frmSplash::~frmSplash() = default;
 
 bool frmSplash::Load() {
-    if (!platform::acquireSingleInstance(platform::programName())) {
+    switch (platform::acquireSingleInstance(platform::programName())) {
+    case platform::InstanceLock::Held:
+        break;
+    case platform::InstanceLock::Running:
         platform::exitNow();
         return false;
+    case platform::InstanceLock::Unavailable:
+        // Without a lock the game cannot tell whether it runs already; ending without a word
+        // would look like a start that never happened.
+        platform::showStopMessage(
+            QStringLiteral("Fehler beim Starten!\r\nVelquist´s Roulette kann nicht feststellen, ob "
+                           "es bereits läuft.\r\nBitte prüfen Sie den Ordner %1")
+                .arg(platform::runtimeFolder()),
+            QStringLiteral("Achtung"));
+        platform::exitNow(1);
+        return false;
     }
-    if (Modul::FileExists(platform::pathInProgramFolder(QStringLiteral("lesen.txt"))) !=
+    if (Modul::FileExists(platform::nativePathInProgramFolder(QStringLiteral("lesen.txt"))) !=
         platform::True) {
         platform::showStopMessage(
             QStringLiteral(

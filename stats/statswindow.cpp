@@ -106,11 +106,9 @@ protected:
         small.setPointSizeF(7.5);
         p.setFont(small);
         const std::int32_t stock = m_game.startingStock();
-        // What the player owns after each spin: the chips on the table are spent by the spin
-        // and come back only in what the winning fields pay.
         std::vector<std::int32_t> values{stock};
         for (const game::SpinRecord& spin : m_game.history())
-            values.push_back(values.back() + spin.credit - spin.staked);
+            values.push_back(spin.wealth);
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         const std::int32_t bottom = std::min(*low, stock) - 5;
         const std::int32_t top = std::max(*high, stock) + 5;

@@ -6,6 +6,7 @@
 #include "platform/flags.h"
 #include "platform/fonts.h"
 #include "platform/random.h"
+#include "platform/settingsbackend.h"
 #include "platform/system.h"
 #include "promo/exitpromotion.h"
 #include "settings/settings.h"
@@ -24,6 +25,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +34,32 @@ const QString kClick = QStringLiteral("SOUND7.WAV");
 const QString kWinSound = QStringLiteral("gewinn.wav");
 const QString kSorry = QStringLiteral("Sorry!");
 const QString kBoardHint = QStringLiteral("gespielte Zahlen werden hier angezeigt");
+
+// Why a standing could not be kept, in the player's words; %1 is the folder.
+struct SaveProblem {
+    int error;
+    const char* text;
+};
+constexpr SaveProblem kSaveProblems[] = {
+    {EACCES, "Im Ordner %1 dürfen Sie nichts speichern."},
+    {EPERM, "Im Ordner %1 dürfen Sie nichts speichern."},
+    {EROFS, "Der Ordner %1 ist schreibgeschützt."},
+    {ENOSPC, "Im Ordner %1 ist kein Platz mehr frei."},
+    {EDQUOT, "Im Ordner %1 ist kein Platz mehr frei."},
+    {ENOTDIR, "Der Ordner %1 lässt sich nicht anlegen."},
+    {EISDIR, "Im Ordner %1 liegt ein Ordner, wo der Spielstand hingehört."},
+};
+
+QString standingNotSavedText(const platform::SettingsWriteFailure& failure) {
+    const auto known = std::find_if(std::begin(kSaveProblems), std::end(kSaveProblems),
+                                    [&](const SaveProblem& p) { return p.error == failure.error; });
+    const QString reason =
+        known != std::end(kSaveProblems)
+            ? QString::fromUtf8(known->text).arg(failure.folder)
+            : QStringLiteral("Der Ordner %1 lässt sich nicht beschreiben (%2).")
+                  .arg(failure.folder, QString::fromLocal8Bit(std::strerror(failure.error)));
+    return QStringLiteral("Ihr Ergebnis konnte leider nicht gespeichert werden!\n") + reason;
+}
 
 const QColor kDisplayBlue(0, 48, 112);
 const QColor kPlayBlue(0, 48, 150);
@@ -312,7 +341,10 @@ void frmRoulette::closeEvent(QCloseEvent* event) {
     for (platform::PreciseTimer* timer :
          {m_ui.countUpTimer, m_ui.blinkTimer, m_ui.startScreenTimer})
         timer->setEnabled(false);
-    promo::ExitPromotion();
+    // A finished game ends at once; a session that ends during the farewell closes the table
+    // all the same, which must not turn into the ordinary closing.
+    if (!m_finished)
+        promo::ExitPromotion();
     event->accept();
 }
 
@@ -641,11 +673,15 @@ void frmRoulette::EndGame() {
     else
         MB(QStringLiteral("Sie haben %1 Jetons in diesem Spiel gut gemacht!").arg(standing.net),
            title, platform::False);
-    WriteSetting(QString::number(standing.key), QString::number(standing.net));
+    // Told once, so that a player whose folder is broken does not count on a standing.
+    if (!WriteSetting(QString::number(standing.key), QString::number(standing.net)))
+        MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
+           platform::False);
     FinishGame();
 }
 
 void frmRoulette::FinishGame() {
+    m_finished = true;
     MB(QStringLiteral("Danke fürs Spielen :-)"), QStringLiteral("Spielende"), platform::False);
     platform::exitNow(0);
 }

@@ -144,4 +144,5 @@ private:
     bool m_spinRunning = false;
     bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
+    bool m_finished = false;
 };

@@ -11,9 +11,12 @@
 namespace art {
 namespace {
 
+// Emptied by the application's post routine, which runs when the application object goes:
+// a static object here could already be destroyed by then (an application that outlives the
+// statics made after it, as in the fuzz targets), so the table itself is never destroyed.
 QHash<QString, QPixmap>& pictureCache() {
-    static QHash<QString, QPixmap> cache;
-    return cache;
+    static auto* cache = new QHash<QString, QPixmap>;
+    return *cache;
 }
 
 void dropPictures() {

@@ -4,7 +4,9 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    platform::guardDisplayStart();
     QApplication app(argc, argv);
+    platform::displayReached();
     frmWerbung window;
     platform::closeOnTerminate();
     window.show();

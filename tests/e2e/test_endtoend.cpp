@@ -202,6 +202,8 @@ private:
         QProcessEnvironment environment;
         Player player;
         QString shots;
+        // The game then says so before its farewell.
+        bool standingLost = false;
     };
 
     QString copyProgramFolder(const QString& name);
@@ -661,6 +663,16 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then)
              QString::number(result->frame.center().x()),
              QString::number(result->frame.top() + 30)});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (run.standingLost) {
+        const auto notSaved =
+            waitForWindow(titled(QStringLiteral("Achtung")), QStringLiteral("\"Achtung\""));
+        QVERIFY2(notSaved, "no word that the standing could not be saved");
+        shotOf(*notSaved, run, QStringLiteral("7b-not-saved"));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                 QString::number(notSaved->frame.center().x()),
+                 QString::number(notSaved->frame.top() + 30)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
     const auto farewell =
         waitForWindow(titled(QStringLiteral("Spielende")), QStringLiteral("\"Spielende\""));
     QVERIFY2(farewell, "no \"Spielende\" after \"Endstand\"");
@@ -738,8 +750,8 @@ void TestEndToEnd::theGamePlaysOnWhenItsSettingsCannotBeWritten_data() {
     QTest::newRow("settings file belongs to another user") << false;
 }
 
-// The standing of such a game is lost: the store refuses the write and the game says goodbye
-// as usual, so the player is not stopped by a broken settings folder.
+// The standing of such a game is lost: the store refuses the write, the game says so once and
+// says goodbye as usual, so the player is not stopped by a broken settings folder.
 void TestEndToEnd::theGamePlaysOnWhenItsSettingsCannotBeWritten() {
     QFETCH(bool, configIsAFile);
     Run run;
@@ -773,6 +785,7 @@ void TestEndToEnd::theGamePlaysOnWhenItsSettingsCannotBeWritten() {
     run.environment = baseEnvironment(runtime);
     run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     run.shots = QStringLiteral(E2E_SHOTS_DIR "/") + tag;
+    run.standingLost = true;
     QDir(run.shots).removeRecursively();
     QVERIFY(QDir().mkpath(run.shots));
 

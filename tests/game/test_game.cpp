@@ -439,11 +439,11 @@ void GameTest::historyRecordsEverySettledSpin() {
     QCOMPARE(first.number, 17);
     QCOMPARE(first.staked, 6);
     QCOMPARE(first.credit, 36);
-    QCOMPARE(first.wealth, 136);
+    QCOMPARE(first.wealth, 130);
     const game::SpinRecord second = g.history()[1];
     QCOMPARE(second.number, 14);
     QCOMPARE(second.credit, 10);
-    QCOMPARE(second.wealth, 140);
+    QCOMPARE(second.wealth, 134);
     QCOMPARE(g.balance() + g.totalStake(), 134);
 }
 

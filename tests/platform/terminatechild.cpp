@@ -50,7 +50,8 @@ private:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (!platform::acquireSingleInstance(QStringLiteral("terminatechild")))
+    if (platform::acquireSingleInstance(QStringLiteral("terminatechild")) !=
+        platform::InstanceLock::Held)
         return 3;
     MainWindow window;
     window.resize(200, 100);

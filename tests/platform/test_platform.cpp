@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,8 @@ private slots:
     void lockOfAKilledHolderIsTakenOver();
     void lockLeftUnderOurOwnProcessNumberIsTakenOver();
     void releasedInstanceLeavesNoLockBehind();
+    void lockWhoseHolderCannotBeKnownIsStale_data();
+    void lockWhoseHolderCannotBeKnownIsStale();
     void waitingForAConditionSleepsInsteadOfSpinning();
     void modalDialogOpensCentredOverItsParent();
     void aSettingIsWrittenToANewFileThatReplacesTheOld();
@@ -212,8 +215,13 @@ void TestPlatform::lockLiesInAFolderOnlyThisUserCanEnter() {
     });
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const QString fallback = temp.filePath("velquist-" + QString::number(::getuid()));
-    if (QTest::currentDataTag() == QByteArray("fallback taken by a planted link"))
+    const bool planted = QTest::currentDataTag() == QByteArray("fallback taken by a planted link");
+    const QFile::Permissions open =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    if (planted) {
         QVERIFY(QFile::link(runtimeFolder.path(), fallback));
+        QVERIFY(QFile::setPermissions(runtimeFolder.path(), open));
+    }
     if (runtime.isEmpty()) {
         qunsetenv("XDG_RUNTIME_DIR");
     } else {
@@ -234,6 +242,10 @@ void TestPlatform::lockLiesInAFolderOnlyThisUserCanEnter() {
     QCOMPARE(chosen, wanted);
     if (expected == "fallback")
         QCOMPARE(QFileInfo(fallback).permissions() & 0x0077, QFile::Permissions());
+    // Whatever the planted link points at keeps its mode.
+    if (planted)
+        QCOMPARE(QFile::permissions(runtimeFolder.path()) & 0x000F,
+                 QFile::Permissions(QFile::ReadOther | QFile::ExeOther));
 }
 
 void TestPlatform::secondInstanceIsRefusedWhileTheFirstHoldsTheLock() {
@@ -241,7 +253,8 @@ void TestPlatform::secondInstanceIsRefusedWhileTheFirstHoldsTheLock() {
     platform::setRuntimeFolder(runtime.path());
     QLockFile other(runtime.filePath(QStringLiteral("busy.lock")));
     QVERIFY(other.tryLock(0));
-    QVERIFY(!platform::acquireSingleInstance(QStringLiteral("busy")));
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("busy")),
+             platform::InstanceLock::Running);
     platform::setRuntimeFolder({});
 }
 
@@ -261,7 +274,7 @@ void TestPlatform::lockOfAKilledHolderIsTakenOver() {
     platform::setRuntimeFolder(runtime.path());
     // What a killed holder leaves behind: a lock naming a process that no longer runs.
     leaveLock(runtime.filePath(QStringLiteral("game.lock")), 999999999);
-    QVERIFY(platform::acquireSingleInstance(QStringLiteral("game")));
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
     platform::releaseSingleInstance();
     platform::setRuntimeFolder({});
 }
@@ -272,7 +285,7 @@ void TestPlatform::lockLeftUnderOurOwnProcessNumberIsTakenOver() {
     QTemporaryDir runtime;
     platform::setRuntimeFolder(runtime.path());
     leaveLock(runtime.filePath(QStringLiteral("game.lock")), QCoreApplication::applicationPid());
-    QVERIFY(platform::acquireSingleInstance(QStringLiteral("game")));
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
     platform::releaseSingleInstance();
     platform::setRuntimeFolder({});
 }
@@ -281,7 +294,7 @@ void TestPlatform::releasedInstanceLeavesNoLockBehind() {
     QTemporaryDir first;
     QTemporaryDir second;
     platform::setRuntimeFolder(first.path());
-    QVERIFY(platform::acquireSingleInstance(QStringLiteral("game")));
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
     QVERIFY(QFile::exists(first.filePath(QStringLiteral("game.lock"))));
     platform::releaseSingleInstance();
     QVERIFY(!QFile::exists(first.filePath(QStringLiteral("game.lock"))));
@@ -290,8 +303,58 @@ void TestPlatform::releasedInstanceLeavesNoLockBehind() {
     platform::setRuntimeFolder(second.path());
     QLockFile other(second.filePath(QStringLiteral("game.lock")));
     QVERIFY(other.tryLock(0));
-    QVERIFY(!platform::acquireSingleInstance(QStringLiteral("game")));
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")),
+             platform::InstanceLock::Running);
     platform::setRuntimeFolder({});
+}
+
+void TestPlatform::lockWhoseHolderCannotBeKnownIsStale_data() {
+    QTest::addColumn<QString>("leftover");
+    // A kill between creating the lock and writing the holder into it.
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("garbage") << "garbage";
+    QTest::newRow("empty folder") << "folder";
+    QTest::newRow("folder with files") << "full folder";
+    QTest::newRow("link to a file") << "link";
+    QTest::newRow("named pipe") << "pipe";
+}
+
+void TestPlatform::lockWhoseHolderCannotBeKnownIsStale() {
+    QFETCH(QString, leftover);
+    QTemporaryDir runtime;
+    platform::setRuntimeFolder(runtime.path());
+    const auto restore = qScopeGuard([] {
+        platform::releaseSingleInstance();
+        platform::setRuntimeFolder({});
+    });
+    const QString lock = runtime.filePath(QStringLiteral("game.lock"));
+    const QString target = runtime.filePath(QStringLiteral("notes.txt"));
+    if (leftover == "empty" || leftover == "garbage") {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (leftover == "garbage")
+            file.write("\xff\x00zz\n-1\n\n");
+    } else if (leftover == "folder" || leftover == "full folder") {
+        QVERIFY(QDir().mkpath(lock + (leftover == "folder" ? "" : "/inside")));
+    } else if (leftover == "link") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5);
+        file.close();
+        QVERIFY(QFile::link(target, lock));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    }
+
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
+
+    // Held means held: a second lock on the same names is refused.
+    QLockFile other(lock);
+    QVERIFY(leftover == "full folder" || !other.tryLock(0));
+    if (leftover == "link") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("mine\n"));
+    }
 }
 
 void TestPlatform::waitingForAConditionSleepsInsteadOfSpinning() {

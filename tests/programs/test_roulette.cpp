@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,10 +55,19 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
+        for (const auto& [name, value] : changes) {
+            if (value.isNull())
+                environment.remove(name);
+            else
+                environment.insert(name, value);
+        }
         game->setProcessEnvironment(environment);
         game->setProgram(program);
         game->start();
     }
+
+    // Applied over the sandbox's own environment at every start; a null value removes.
+    QList<std::pair<QString, QString>> changes;
 
 private:
     QTemporaryDir m_root;
@@ -100,6 +112,34 @@ QString run(const QString& program, const QStringList& arguments, const QString&
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
+// Starts two games at the same instant; exactly one must play on while the other ends at once
+// without a word. The one that plays has written this start's count when this returns.
+void exactlyOneOfTwoStartsPlays(const Sandbox& sandbox, const QString& game, int start) {
+    Running first;
+    Running second;
+    sandbox.start(first, game);
+    sandbox.start(second, game);
+    QVERIFY(waitFor(
+        [&] {
+            return first->state() == QProcess::NotRunning ||
+                   second->state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY(
+        waitFor([&] { return sandbox.storeHas("Runtimes=" + QByteArray::number(start)); }, 10000));
+    QTest::qWait(100);
+    const bool firstPlays = first->state() != QProcess::NotRunning;
+    const bool secondPlays = second->state() != QProcess::NotRunning;
+    QCOMPARE(int(firstPlays) + int(secondPlays), 1);
+    QProcess* ended = firstPlays ? second.process.get() : first.process.get();
+    QCOMPARE(ended->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ended->exitCode(), 0);
+    // The holder dies the hard way; the next start must not be kept out by what it left.
+    QProcess* playing = firstPlays ? first.process.get() : second.process.get();
+    playing->kill();
+    QVERIFY(playing->waitForFinished(5000));
+}
+
 } // namespace
 
 class ProgramTest : public QObject {
@@ -128,6 +168,93 @@ private slots:
         Running third;
         sandbox.start(third, builtGame());
         QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=2"); }, 10000));
+    }
+
+    void pairsOfSimultaneousStartsLeaveExactlyOneGame() {
+        Sandbox sandbox;
+        for (int pair = 1; pair <= 30; ++pair) {
+            exactlyOneOfTwoStartsPlays(sandbox, builtGame(), pair);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("pair %1").arg(pair)));
+        }
+    }
+
+    void theGameStartsOnceWhateverBlocksItsLock_data() {
+        QTest::addColumn<QString>("blocked");
+        // A kill between creating the lock file and writing into it leaves it empty.
+        QTest::newRow("empty lock file") << "empty";
+        QTest::newRow("lock file with garbage") << "garbage";
+        QTest::newRow("lock path is a folder with files") << "folder";
+        QTest::newRow("lock path is a link") << "link";
+        QTest::newRow("runtime folder missing") << "missing";
+        QTest::newRow("runtime folder not writable") << "readonly";
+    }
+    void theGameStartsOnceWhateverBlocksItsLock() {
+        QFETCH(QString, blocked);
+        Sandbox sandbox;
+        // The fallback runtime folder must be this sandbox's, not the machine's.
+        QVERIFY(QDir().mkpath(sandbox.path("tmp")));
+        sandbox.changes = {{QStringLiteral("TMPDIR"), sandbox.path("tmp")}};
+        const QString lock = sandbox.path("run") + QStringLiteral("/roulette.lock");
+        if (blocked == "empty" || blocked == "garbage") {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (blocked == "garbage")
+                file.write("\x01\xfe not a holder\n");
+        } else if (blocked == "folder") {
+            QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+        } else if (blocked == "link") {
+            QVERIFY(QFile::link(sandbox.path("config"), lock));
+        } else if (blocked == "missing") {
+            sandbox.changes.append({QStringLiteral("XDG_RUNTIME_DIR"), sandbox.path("gone")});
+        } else {
+            QVERIFY(QFile::setPermissions(sandbox.path("run"), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        // The second pair finds what the first one's holder left when it was killed.
+        exactlyOneOfTwoStartsPlays(sandbox, builtGame(), 1);
+        if (!QTest::currentTestFailed())
+            exactlyOneOfTwoStartsPlays(sandbox, builtGame(), 2);
+    }
+
+    void theGameStartsFromAFolderWhoseNameIsNotText() {
+        Sandbox sandbox;
+        const QByteArray folder = QFile::encodeName(sandbox.path("config")) + "/../spiel-\xff\xfe";
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        std::filesystem::copy_file(QFile::encodeName(builtGame()).toStdString(),
+                                   (folder + "/roulette").toStdString());
+        std::filesystem::copy_file(
+            QFile::encodeName(QFileInfo(builtGame()).path() + "/lesen.txt").toStdString(),
+            (folder + "/lesen.txt").toStdString());
+        // Started through a link with a plain name; the program finds its real folder itself.
+        QCOMPARE(::symlink((folder + "/roulette").constData(),
+                           QFile::encodeName(sandbox.path("game")).constData()),
+                 0);
+        Running game;
+        sandbox.start(game, sandbox.path("game"));
+        QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
+        QCOMPARE(game->state(), QProcess::Running);
+    }
+
+    void withoutADisplayTheProgramsSayWhyInOneLineAndFail_data() {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("roulette") << "roulette";
+        QTest::newRow("software") << "software";
+    }
+    void withoutADisplayTheProgramsSayWhyInOneLineAndFail() {
+        QFETCH(QString, program);
+        Sandbox sandbox;
+        sandbox.changes = {{QStringLiteral("DISPLAY"), QString()},
+                           {QStringLiteral("WAYLAND_DISPLAY"), QString()}};
+        Running running;
+        sandbox.start(running,
+                      qEnvironmentVariable("ROULETTE_PROGRAM_DIR") + QLatin1Char('/') + program,
+                      QStringLiteral("xcb"));
+        QVERIFY(running->waitForFinished(10000));
+        QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+        QVERIFY(running->exitCode() != 0);
+        const QList<QByteArray> lines = running->readAllStandardError().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("Bildschirm"), lines[0].constData());
     }
 
     void endOfSessionClosesTheGameTheOrdinaryWay_data() {

@@ -74,16 +74,31 @@ void TableClosingTest::everyOrdinaryClosingStartsTheAdvertisementProgram() {
 
 void TableClosingTest::endingAPlayedGamePromotesNothing_data() {
     QTest::addColumn<bool>("programBeside");
-    QTest::newRow("program beside the game") << true;
-    QTest::newRow("no program beside the game") << false;
+    QTest::addColumn<bool>("sessionEndsDuringFarewell");
+    QTest::newRow("program beside the game") << true << false;
+    QTest::newRow("no program beside the game") << false << false;
+    // The end of the session closes every window the ordinary way, the table's included,
+    // while the farewell is still open.
+    QTest::newRow("session ends during the farewell") << true << true;
 }
 
 void TableClosingTest::endingAPlayedGamePromotesNothing() {
     QFETCH(bool, programBeside);
+    QFETCH(bool, sessionEndsDuringFarewell);
     testing::TableFixture f;
     if (programBeside)
         putProgramBesideTheGame(f);
     show(f);
+    if (sessionEndsDuringFarewell) {
+        f.env.setModalHook([&f](QDialog& dialog) {
+            auto* mb = qobject_cast<frmMB*>(&dialog);
+            if (mb)
+                f.messages.push_back({mb->windowTitle(), mb->messageText->text()});
+            if (mb && mb->messageText->text() == QStringLiteral("Danke fürs Spielen :-)"))
+                f.window.close();
+            return 0;
+        });
+    }
 
     f.window.controls().spinButton->click(); // "Spielen" on an empty table still counts as played
     f.window.controls().endButton->click();

@@ -9,6 +9,43 @@
 #include <QSettings>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs op in a child process so that a store operation that never returns cannot hang the
+// test: the child's exit code is op's answer, and a child still running after ten seconds
+// (far beyond any honest operation) is killed and counts as hung.
+enum class Outcome { False, True, Hung };
+Outcome inChild(const std::function<bool()>& op) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(op() ? 1 : 0);
+    for (int waited = 0; waited < 1000; ++waited) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 1 ? Outcome::True : Outcome::False;
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return Outcome::Hung;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
@@ -22,7 +59,10 @@ private slots:
     void soundSwitchIsOnUnlessItReadsAsZero_data();
     void soundSwitchIsOnUnlessItReadsAsZero();
     void brokenFileReadsAsDefaultsAndTakesNewValues();
+    void valuesThatDecodeToDataOfAnotherKindAreNotTheGames();
     void storeThatCannotBeWrittenKeepsTheValueForThisRunOnly();
+    void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data();
+    void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor();
 };
 
 void TestSettings::absentKeyGivesTheFallbackButAnEmptyValueStaysEmpty() {
@@ -120,8 +160,25 @@ void TestSettings::brokenFileReadsAsDefaultsAndTakesNewValues() {
     testing::TestEnvironment env;
     env.writeSettingsFile(QByteArray("\x00\xff[[[Options\n=\n\x01garbage", 22));
     QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("0"));
-    WriteSetting("Runtimes", "1");
-    QCOMPARE(ReadSetting("Runtimes", "0").isEmpty(), false);
+    // Found by fuzzing: the write went through but was reported as refused, so the end of a
+    // game would have told the player that the standing was lost.
+    QVERIFY(WriteSetting("Runtimes", "1"));
+    QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("1"));
+}
+
+// Found by fuzzing: the toolkit decodes such values into data of any type and size, and a
+// hand-edited one made it ask for 60 GB at the start.
+void TestSettings::valuesThatDecodeToDataOfAnotherKindAreNotTheGames() {
+    testing::TestEnvironment env;
+    env.writeSettingsFile("[Options]\n1=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
+                          "2=\"@ByteArray(12)\"\r3=\\x40Rect(1 2 3 4)\nFirst=@@1\n");
+    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("0"));
+    QCOMPARE(ReadSetting("2", "0"), QStringLiteral("0"));
+    QCOMPARE(ReadSetting("3", "0"), QStringLiteral("0"));
+    // What the store itself writes for a text that begins with "@".
+    QCOMPARE(ReadSetting("First", ""), QStringLiteral("@1"));
+    QVERIFY(WriteSetting("Sounds", "@0"));
+    QCOMPARE(ReadSetting("Sounds", ""), QStringLiteral("@0"));
 }
 
 // A refused write once vanished at once: the sound switch the player had turned off read as on
@@ -133,11 +190,62 @@ void TestSettings::storeThatCannotBeWrittenKeepsTheValueForThisRunOnly() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY(!WriteSetting("Sounds", "0"));
+    QCOMPARE(platform::lastSettingsWriteFailure().folder, blocker.fileName());
+    QCOMPARE(platform::lastSettingsWriteFailure().error, ENOTDIR);
     QCOMPARE(ReadSetting("Sounds", "1"), QStringLiteral("0"));
     QCOMPARE(settings::SoundsOn(), std::optional<bool>(false));
     QCOMPARE(platform::readSetting(QStringLiteral("roulette"), QStringLiteral("Options"),
                                    QStringLiteral("Sounds"), QStringLiteral("1")),
              QStringLiteral("1"));
+}
+
+void TestSettings::whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<bool>("atLock"); // in place of the store, or of "roulette.ini.lock"
+    QTest::addColumn<Outcome>("written");
+    // A link to a file of the user's own would lose that file's text to the store.
+    QTest::newRow("link to a text file") << "link" << false << Outcome::True;
+    // Opening a named pipe for reading waits for a writer that never comes.
+    QTest::newRow("named pipe") << "pipe" << false << Outcome::True;
+    QTest::newRow("folder") << "folder" << false << Outcome::False;
+    // What a kill between creating and filling a lock file leaves: a lock of nobody's.
+    QTest::newRow("empty lock file") << "file" << true << Outcome::True;
+    QTest::newRow("folder as lock") << "folder" << true << Outcome::True;
+}
+
+void TestSettings::whatIsNotARegularFileIsNeitherFollowedNorWaitedFor() {
+    QFETCH(QString, obstacle);
+    QFETCH(bool, atLock);
+    QFETCH(Outcome, written);
+    testing::TestEnvironment env;
+    const QString store = env.settingsFile();
+    QVERIFY(QDir().mkpath(QFileInfo(store).path()));
+    const QString path = atLock ? store + QStringLiteral(".lock") : store;
+    const QString target = env.configFolder() + QStringLiteral("/notes.txt");
+    const QByteArray notes = "[Options]\n1=55\nmy own notes\n";
+    if (obstacle == "link") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
+        file.close();
+        QVERIFY(QFile::link(target, path));
+    } else if (obstacle == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (obstacle == "folder") {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QCOMPARE(inChild([] { return ReadSetting("1", "0") == QStringLiteral("0"); }), Outcome::True);
+    QCOMPARE(inChild([] { return WriteSetting("1", "20"); }), written);
+
+    if (written == Outcome::True) {
+        QCOMPARE(ReadSetting("1", "0"), QStringLiteral("20"));
+        QVERIFY(QFileInfo(store).isFile() && !QFileInfo(store).isSymLink());
+    }
+    if (obstacle == "link")
+        QCOMPARE(contentOf(target), notes);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

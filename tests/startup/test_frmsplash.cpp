@@ -5,6 +5,7 @@
 #include "table/frmroulette.h"
 #include "tests/support/fakes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -80,6 +81,26 @@ private slots:
                      "Fehler beim Laden!\r\nBitte installieren Sie Velquist´s Roulette erneut!"));
         QCOMPARE(environment.exits, std::vector<int>{0});
         QVERIFY(!splash.openTableTimer->isEnabled());
+        QVERIFY(!QFile::exists(environment.settingsFile()));
+        QCOMPARE(splash.table(), nullptr);
+    }
+
+    // Every name the lock may take is blocked by a folder of someone's files: the game cannot
+    // know whether it runs already, and says so instead of ending without a word.
+    void aLockThatCannotBeMadeIsToldToThePlayer() {
+        testing::TestEnvironment environment;
+        for (const char* name : {"roulette.lock", "roulette-2.lock", "roulette-3.lock"})
+            QVERIFY(QDir(environment.configFolder()).mkpath(QLatin1String(name) + "/inside"));
+        frmSplash splash;
+
+        QVERIFY(!splash.Load());
+
+        QCOMPARE(environment.stopMessages.size(), 1u);
+        QCOMPARE(environment.stopMessages[0].title, QStringLiteral("Achtung"));
+        QVERIFY(environment.stopMessages[0].text.startsWith(
+            QStringLiteral("Fehler beim Starten!\r\nVelquist´s Roulette kann nicht feststellen")));
+        QVERIFY(environment.stopMessages[0].text.endsWith(environment.configFolder()));
+        QCOMPARE(environment.exits, std::vector<int>{1});
         QVERIFY(!QFile::exists(environment.settingsFile()));
         QCOMPARE(splash.table(), nullptr);
     }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 using testing::TableFixture;
@@ -59,6 +60,7 @@ private slots:
     void longSeededRunPassesChiSquare();
     void endOfGameReportsAndStoresTheStanding_data();
     void endOfGameReportsAndStoresTheStanding();
+    void endOfGameThatCannotStoreTheStandingSaysSoOnce();
     void endingBeforeAnySpinClosesTheWindowWithThePromotion();
     void startScreenOpensOnceShortlyAfterShowing();
     void wholeSpinInRealTimePaysCountsAndRenews();
@@ -345,6 +347,31 @@ void TableSpinTest::endOfGameReportsAndStoresTheStanding() {
     QCOMPARE(f.env.exits, std::vector<int>{0});
     QCOMPARE(w.game().balance(), before); // only the display counts the table back
     QVERIFY(f.env.launcher.urls.empty() && f.env.launcher.programs.empty());
+}
+
+void TableSpinTest::endOfGameThatCannotStoreTheStandingSaysSoOnce() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
+    // A file where the maker's folder should be: the store cannot be made.
+    const QString blocker = f.env.configFolder() + QStringLiteral("/Velquist");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    w.Spin();
+    f.messages.clear();
+
+    ui.endButton->click();
+
+    QCOMPARE(f.messages.size(), 3u);
+    QCOMPARE(f.messages[0].title, QStringLiteral("Endstand"));
+    QCOMPARE(f.messages[1],
+             (Message{QStringLiteral("Achtung"),
+                      QStringLiteral("Ihr Ergebnis konnte leider nicht gespeichert werden!\n"
+                                     "Der Ordner %1 lässt sich nicht anlegen.")
+                          .arg(blocker)}));
+    QCOMPARE(f.messages[2].text, QStringLiteral("Danke fürs Spielen :-)"));
+    QCOMPARE(f.env.exits, std::vector<int>{0});
 }
 
 void TableSpinTest::endingBeforeAnySpinClosesTheWindowWithThePromotion() {

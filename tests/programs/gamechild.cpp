@@ -1,0 +1,93 @@
+// A small program for the kill tests, run as a child process. "write n" stores the standings
+// n + 1, n + 2, ... through the game's store and prints each one for which WriteSetting
+// returned true. "spin" opens the real table window, covers every number and spins the real wheel;
+// it prints "wheel", "count-up" and "pause" as the spin reaches each, so that the test can end the
+// session right there.
+#include "platform/events.h"
+#include "platform/launcher.h"
+#include "platform/system.h"
+#include "settings/settings.h"
+#include "table/frmroulette.h"
+#include "wheel/frmgo.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The closing of the table promotes other products; the test only needs to see that it ran.
+class SayingLauncher final : public platform::Launcher {
+public:
+    bool startProgram(const QString&, const QStringList&) override {
+        say("promotion");
+        return true;
+    }
+    bool openUrl(const QUrl&) override {
+        say("promotion");
+        return true;
+    }
+};
+
+int writeForever(long long from) {
+    for (long long i = from + 1;; ++i) {
+        if (WriteSetting(QStringLiteral("1"), QString::number(i)))
+            std::printf("%lld\n", i);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The store of the game, not of this program's name.
+    platform::setProgramName(QStringLiteral("roulette"));
+    if (argc > 1 && std::strcmp(argv[1], "write") == 0)
+        return writeForever(argc > 2 ? std::atoll(argv[2]) : 0);
+
+    QApplication app(argc, argv);
+    SayingLauncher launcher;
+    platform::setLauncher(&launcher);
+    frmRoulette table;
+    platform::setModalHook([](QDialog& dialog) {
+        if (qobject_cast<frmGo*>(&dialog))
+            say("wheel");
+        return dialog.exec();
+    });
+    platform::setSleeper([](int milliseconds) {
+        say("pause");
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    });
+    QTimer watch;
+    bool countUpSeen = false;
+    QObject::connect(&watch, &QTimer::timeout, &table, [&] {
+        if (!countUpSeen && table.controls().countUpTimer->isEnabled()) {
+            countUpSeen = true;
+            say("count-up");
+        }
+    });
+    watch.start(1);
+    table.ChooseGame(1, 250);
+    table.show();
+    platform::closeOnTerminate();
+    QTimer::singleShot(0, &table, [&table] {
+        table.SelectChip(1);
+        for (std::int16_t number = 0; number <= 36; ++number) {
+            table.SelectChip(1);
+            table.PlaceChip(number);
+        }
+        table.Spin();
+        say("spun");
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,210 @@
+// Kills at random moments while the game writes: at start-up (the real game) and while a
+// standing is stored over and over (a child that uses the game's store). The settings file must
+// always be the old one or the new one, and a standing the store confirmed is never lost. Then
+// the session ends in the middle of a spin: the program must close the ordinary way.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/types.h>
+
+namespace {
+
+const QByteArray kSeed = "[Options]\nVersion=1.2.0\nRuntimes=%1\nInst_Path=/opt/Roulette Spiel\n"
+                         "First=1\nSounds=0\n1=-35\n2=60\n3=12\n";
+
+class Store {
+public:
+    Store() {
+        QDir(m_root.path()).mkpath(QStringLiteral("config/Velquist"));
+        QDir(m_root.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(m_root.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString file() const { return m_root.filePath(QStringLiteral("config/Velquist/roulette.ini")); }
+    QString folder() const { return m_root.filePath(QStringLiteral("config/Velquist")); }
+    void write(const QByteArray& content) const {
+        QFile out(file());
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+    }
+    QByteArray content() const {
+        QFile in(file());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<absent>");
+    }
+    // Read straight from the file's lines: a reader that caches would hide a lost write.
+    QString value(const QString& key) const {
+        QString found = QStringLiteral("<absent>");
+        bool inOptions = false;
+        for (const QByteArray& line : content().split('\n')) {
+            if (line.startsWith('['))
+                inOptions = line == "[Options]";
+            else if (inOptions && line.startsWith(key.toLatin1() + '='))
+                found = QString::fromUtf8(line.mid(key.size() + 1));
+        }
+        return found;
+    }
+    void start(QProcess& process, const QString& program, const QStringList& arguments) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath("config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath("run"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+QString builtGame() {
+    return qEnvironmentVariable("ROULETTE_PROGRAM_DIR") + QStringLiteral("/roulette");
+}
+
+void killAfter(QProcess& process, int microseconds) {
+    QVERIFY(process.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.nsecsElapsed() / 1000 < microseconds && process.state() == QProcess::Running)
+        QThread::usleep(200);
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    process.waitForFinished(5000);
+}
+
+} // namespace
+
+class KillTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aKilledStartLeavesTheOldStoreOrTheNew();
+    void aConfirmedStandingSurvivesAnyKill();
+    void aSessionThatEndsMidSpinClosesTheOrdinaryWay_data();
+    void aSessionThatEndsMidSpinClosesTheOrdinaryWay();
+};
+
+void KillTest::aKilledStartLeavesTheOldStoreOrTheNew() {
+    Store store;
+    int runtimes = 100;
+    store.write(QString::fromLatin1(kSeed).arg(runtimes).toLatin1());
+    // How long a start takes to write both counters, so that the kills fall on the writes.
+    QElapsedTimer clock;
+    QProcess first;
+    clock.start();
+    store.start(first, builtGame(), {});
+    while (store.value(QStringLiteral("Runtimes")) != QString::number(runtimes + 1) &&
+           clock.elapsed() < 10000)
+        QThread::msleep(1);
+    const int writesDoneUs = static_cast<int>(clock.nsecsElapsed() / 1000);
+    first.kill();
+    first.waitForFinished(5000);
+    ++runtimes;
+
+    const int kills = 100;
+    int newStores = 0;
+    for (int i = 0; i < kills; ++i) {
+        QProcess game;
+        store.start(game, builtGame(), {});
+        killAfter(game, QRandomGenerator::global()->bounded(writesDoneUs * 3 / 2));
+        const QString found = store.value(QStringLiteral("Runtimes"));
+        QVERIFY2(
+            found == QString::number(runtimes) || found == QString::number(runtimes + 1),
+            qPrintable(
+                QStringLiteral("kill %1: Runtimes %2 after %3").arg(i).arg(found).arg(runtimes)));
+        if (found != QString::number(runtimes))
+            ++newStores;
+        runtimes = found.toInt();
+        for (const char* key : {"Version", "Inst_Path", "First", "Sounds", "1", "2", "3"})
+            QVERIFY2(store.value(QLatin1String(key)) != QStringLiteral("<absent>"), key);
+        QCOMPARE(store.value(QStringLiteral("2")), QStringLiteral("60"));
+    }
+    qInfo("%d kills at start-up: %d left the new counter, %d the old one", kills, newStores,
+          kills - newStores);
+}
+
+void KillTest::aConfirmedStandingSurvivesAnyKill() {
+    Store store;
+    store.write(QString::fromLatin1(kSeed).arg(7).toLatin1());
+    const int kills = 150;
+    long long stored = -35;
+    int leftovers = 0;
+    for (int i = 0; i < kills; ++i) {
+        QProcess writer;
+        store.start(writer, QStringLiteral(GAME_CHILD),
+                    {QStringLiteral("write"), QString::number(stored)});
+        killAfter(writer, QRandomGenerator::global()->bounded(30000));
+        long long confirmed = stored;
+        for (const QByteArray& line : writer.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                confirmed = line.toLongLong();
+        }
+        const long long found = store.value(QStringLiteral("1")).toLongLong();
+        // The confirmed one, or the one whose write the kill cut short.
+        QVERIFY2(found == confirmed || found == confirmed + 1,
+                 qPrintable(QStringLiteral("kill %1: %2 stored, %3 confirmed")
+                                .arg(i)
+                                .arg(found)
+                                .arg(confirmed)));
+        stored = found;
+        for (const char* key : {"Version", "Runtimes", "Inst_Path", "First", "Sounds", "2", "3"})
+            QVERIFY2(store.value(QLatin1String(key)) != QStringLiteral("<absent>"), key);
+    }
+    leftovers =
+        static_cast<int>(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden).size()) - 1;
+    QVERIFY(leftovers <= 1);
+    qInfo("%d kills while storing standings: %lld stored in all, %d unfinished new files left "
+          "beside the store",
+          kills, stored + 35, leftovers);
+}
+
+void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay_data() {
+    QTest::addColumn<QByteArray>("phase");
+    QTest::addColumn<bool>("spinEnds");
+    QTest::newRow("wheel") << QByteArray("wheel") << false;
+    QTest::newRow("count-up") << QByteArray("count-up") << false;
+    // The pause holds the thread outright; the steps after it, which wait for nothing, still
+    // run before the session's end is seen.
+    QTest::newRow("pause") << QByteArray("pause") << true;
+}
+
+void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay() {
+    QFETCH(QByteArray, phase);
+    QFETCH(bool, spinEnds);
+    Store store;
+    const QByteArray seed = QString::fromLatin1(kSeed).arg(3).toLatin1();
+    store.write(seed);
+    QProcess child;
+    store.start(child, QStringLiteral(GAME_CHILD), {QStringLiteral("spin")});
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.split('\n').contains(phase) && clock.elapsed() < 60000) {
+        child.waitForReadyRead(100);
+        said += child.readAllStandardOutput();
+    }
+    QVERIFY2(said.split('\n').contains(phase), said.constData());
+
+    child.terminate();
+
+    QVERIFY(child.waitForFinished(10000));
+    said += child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // A spin that still waits ends with the program and does not go on behind closed windows;
+    // one that has ended lets the table close the ordinary way, with its promotion.
+    QCOMPARE(said.split('\n').contains("spun"), spinEnds);
+    QCOMPARE(said.split('\n').contains("promotion"), spinEnds);
+    QCOMPARE(store.content(), seed);
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("roulette.ini")});
+}
+
+QTEST_GUILESS_MAIN(KillTest)
+#include "test_kills.moc"
