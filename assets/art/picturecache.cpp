@@ -1,5 +1,7 @@
 #include "assets/art/picturecache.h"
 
+#include "assets/art.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QResource>
@@ -113,6 +115,26 @@ std::vector<std::pair<QString, QImage>> cachedPictures() {
     for (auto found = pictureCache().cbegin(); found != pictureCache().cend(); ++found)
         pictures.emplace_back(found.key(), found.value().toImage());
     return pictures;
+}
+
+void cacheEveryPicture() {
+    for (const qreal dpr : {1.0, 2.0}) {
+        felt(dpr);
+        tableLayout(dpr);
+        for (int value = 1; value <= 10; ++value) {
+            chip(value, dpr);
+            highlightedChip(value, dpr);
+        }
+        smallWheel(dpr);
+        startBackground(dpr);
+        wheel(dpr);
+        ball(dpr);
+        darkWheel(dpr);
+        splash(dpr);
+        advertisement(dpr);
+    }
+    makerIcon();
+    gameIcon();
 }
 
 } // namespace art

@@ -28,7 +28,7 @@ QImage render(QSize size, qreal dpr, const PaintFunction& paint);
 QPixmap cached(const QString& name, QSize size, qreal dpr, const PaintFunction& paint);
 
 // The pictures do not change from one start to the next, and painting them costs more than
-// everything else a start does, so the build paints them once (tools/artbake) and links them
+// everything else a start does, so the build paints them once (assets/bake) and links them
 // into the programs as compressed resources named by their cache key ("splash@2"), in the
 // form written by bakedPictureData. A program that links none of them paints every picture.
 QImage bakedPicture(const QString& key);
@@ -36,5 +36,9 @@ QByteArray bakedPictureData(const QImage& picture);
 
 // Every picture painted or baked so far, by cache key.
 std::vector<std::pair<QString, QImage>> cachedPictures();
+
+// Puts every picture the programs show into the cache, at the ratios 1 and 2: what the build
+// bakes, and what its test paints again to compare.
+void cacheEveryPicture();
 
 } // namespace art

@@ -36,23 +36,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    for (const qreal dpr : {1.0, 2.0}) {
-        art::felt(dpr);
-        art::tableLayout(dpr);
-        for (int value = 1; value <= 10; ++value) {
-            art::chip(value, dpr);
-            art::highlightedChip(value, dpr);
-        }
-        art::smallWheel(dpr);
-        art::startBackground(dpr);
-        art::wheel(dpr);
-        art::ball(dpr);
-        art::darkWheel(dpr);
-        art::splash(dpr);
-        art::advertisement(dpr);
-    }
-    art::makerIcon();
-    art::gameIcon();
+    art::cacheEveryPicture();
 
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(QStringLiteral("."))) {

@@ -43,23 +43,7 @@ private slots:
         qCleanupResources_artbaked();
         qCleanupResources_artbaked_promo();
         QVERIFY(art::bakedPicture(QStringLiteral("splash@1")).isNull());
-        for (const qreal dpr : {1.0, 2.0}) {
-            art::felt(dpr);
-            art::tableLayout(dpr);
-            for (int value = 1; value <= 10; ++value) {
-                art::chip(value, dpr);
-                art::highlightedChip(value, dpr);
-            }
-            art::smallWheel(dpr);
-            art::startBackground(dpr);
-            art::wheel(dpr);
-            art::ball(dpr);
-            art::darkWheel(dpr);
-            art::splash(dpr);
-            art::advertisement(dpr);
-        }
-        art::makerIcon();
-        art::gameIcon();
+        art::cacheEveryPicture();
 
         std::map<QString, QImage> painted;
         for (const auto& [key, picture] : art::cachedPictures())
