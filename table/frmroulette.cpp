@@ -144,13 +144,19 @@ frmRoulette::frmRoulette(QWidget* parent)
     createControls();
     loadPictures();
     connectControls();
-    new table::TableHelp(*this);
+    m_help = new table::TableHelp(*this);
 
     platform::random().seedFromClock();
     showBalance();
     resetBoard();
     showBoardHint();
     m_ui.spinButton->setFocus();
+}
+
+// The help watches the table's events and reads the table; it must go while the table is still
+// whole, not among the children that the toolkit deletes after this destructor has run.
+frmRoulette::~frmRoulette() {
+    delete m_help;
 }
 
 void frmRoulette::createControls() {

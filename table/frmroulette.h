@@ -15,6 +15,9 @@
 
 class frmGo;
 class frmMB;
+namespace table {
+class TableHelp;
+}
 
 // The table window: the roulette table seen from above. It shows the one game that a run of
 // the program plays (game::Game), turns clicks and timer ticks into the game's operations, and
@@ -23,6 +26,7 @@ class frmRoulette : public QWidget {
     Q_OBJECT
 public:
     explicit frmRoulette(QWidget* parent = nullptr);
+    ~frmRoulette() override;
 
     // The controls, for tests that click them and look at what they show.
     struct Controls {
@@ -140,6 +144,7 @@ private:
     bool m_blinkOn = false;
     frmMB* m_mb = nullptr;
     frmGo* m_go = nullptr;
+    table::TableHelp* m_help = nullptr;
     QPixmap m_felt;
     bool m_spinRunning = false;
     bool m_closeWhenSpun = false;

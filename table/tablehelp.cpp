@@ -238,6 +238,11 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
     describeControls();
 }
 
+// The overlay paints from the help, so it goes with it.
+TableHelp::~TableHelp() {
+    delete m_overlay;
+}
+
 QString TableHelp::fieldHelp(int field) const {
     return fromUtf8(insight::FieldHelp(field, m_table.game().stakeOn(field)));
 }

@@ -35,6 +35,7 @@ class TableHelp : public QObject {
     Q_OBJECT
 public:
     explicit TableHelp(frmRoulette& table);
+    ~TableHelp() override;
 
     // The texts the help windows show, built from the game as it stands.
     QString fieldHelp(int field) const;
