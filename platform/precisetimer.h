@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QSocketNotifier;
+
 namespace platform {
 
 // A window timer in the classic sense: an interval, an on/off switch, ticks on the UI thread,
@@ -17,6 +19,7 @@ class PreciseTimer : public QObject {
     Q_OBJECT
 public:
     explicit PreciseTimer(QObject* parent = nullptr);
+    ~PreciseTimer() override;
 
     // Setting the interval restarts the count; 0 stops ticks while keeping the switch on.
     void setInterval(int milliseconds);
@@ -31,11 +34,16 @@ signals:
 
 private:
     void schedule();
+    bool armAt(qint64 dueNs);
+    void disarm();
+    void kernelTimerFired();
     void fire();
     qint64 base() const;
     qint64 stepNs() const;
 
     QTimer m_timer;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
     int m_interval = 0;
     bool m_enabled = false;
     bool m_inTick = false;

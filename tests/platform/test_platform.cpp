@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +44,9 @@ private slots:
     void timerNeverReentersItsOwnTickDuringANestedLoop();
     void timerKeepsItsScheduleWhateverItsHandlersCost_data();
     void timerKeepsItsScheduleWhateverItsHandlersCost();
+    void timerSwitchedOnByAnotherTickCountsFromThatTick_data();
+    void timerSwitchedOnByAnotherTickCountsFromThatTick();
+    void timerResetAfterItsWaitRanOutDoesNotTickEarly();
     void timerMayBeDeletedByItsOwnTick();
     void timerWithIntervalZeroNeverTicks();
     void randomValuesStayInsideTheHalfOpenUnitRange();
@@ -137,6 +141,69 @@ void TestPlatform::timerKeepsItsScheduleWhateverItsHandlersCost() {
     waitUntil([&] { return armed.size() == waits.size(); });
     platform::setTimerClock(nullptr);
     QCOMPARE(armed, waits);
+}
+
+// The wheel's start delay switches on its fast steps, and the last fast step the slow ones: the
+// first step of the next timer must not be longer by what the tick cost. A click that a nested
+// loop delivers while the tick waits (a message) is a later moment and counts from itself.
+void TestPlatform::timerSwitchedOnByAnotherTickCountsFromThatTick_data() {
+    QTest::addColumn<bool>("fromNestedLoop");
+    QTest::addColumn<int>("wait");
+    QTest::newRow("in the tick's handler") << false << 92;
+    QTest::newRow("by an event of a loop inside the handler") << true << 100;
+}
+
+void TestPlatform::timerSwitchedOnByAnotherTickCountsFromThatTick() {
+    QFETCH(bool, fromNestedLoop);
+    QFETCH(int, wait);
+    qint64 nowMs = 0;
+    platform::setTimerClock([&] { return nowMs * 1'000'000; });
+    const auto restore = qScopeGuard([] { platform::setTimerClock(nullptr); });
+    platform::PreciseTimer first;
+    platform::PreciseTimer second;
+    second.setInterval(100);
+    bool switched = false;
+    const auto switchOn = [&] {
+        second.setEnabled(true);
+        switched = true;
+    };
+    connect(&first, &platform::PreciseTimer::timeout, this, [&] {
+        first.setEnabled(false);
+        nowMs = 18; // the tick was due at 10; its handler has worked until 18
+        if (fromNestedLoop) {
+            QMetaObject::invokeMethod(this, switchOn, Qt::QueuedConnection);
+            platform::processEventsUntil([&] { return switched; });
+        } else {
+            switchOn();
+        }
+    });
+    first.setInterval(10);
+    first.setEnabled(true);
+    waitUntil([&] { return switched; });
+    QCOMPARE(second.armedMs(), wait);
+}
+
+// Two timers ran out together while the thread was busy, and the first tick sets the other
+// again: that one's expiry, already seen by the event loop, must not bring its tick early.
+void TestPlatform::timerResetAfterItsWaitRanOutDoesNotTickEarly() {
+    platform::PreciseTimer timers[2];
+    int ticks = 0;
+    for (int i = 0; i < 2; ++i)
+        connect(&timers[i], &platform::PreciseTimer::timeout, this, [&, i] {
+            ++ticks;
+            timers[i].setEnabled(false);
+            timers[1 - i].setInterval(200);
+        });
+    for (platform::PreciseTimer& timer : timers) {
+        timer.setInterval(1);
+        timer.setEnabled(true);
+    }
+    usleep(5000);
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil([&] { return waited.hasExpired(60); });
+    QCOMPARE(ticks, 1);
+    waitUntil([&] { return ticks == 2; });
 }
 
 void TestPlatform::timerMayBeDeletedByItsOwnTick() {
