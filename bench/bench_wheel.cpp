@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,11 +55,20 @@ Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
     ticks.reserve(128);
     QElapsedTimer clock;
     const auto record = [&] { ticks.push_back(clock.nsecsElapsed()); };
+    // The moment of a tick is taken before the window's handler runs, as the bare loop takes
+    // the moment it wakes: the window's own handlers are connected again after the recording.
+    const std::pair<platform::PreciseTimer*, void (frmGo::*)()> handlers[] = {
+        {go.startTimer, &frmGo::startRun},
+        {go.fastStepTimer, &frmGo::stepFast},
+        {go.slowStepTimer, &frmGo::stepSlow},
+        {go.restTimer, &frmGo::finish}};
     std::vector<QMetaObject::Connection> connections;
-    for (platform::PreciseTimer* timer :
-         {go.slowStepTimer, go.restTimer, go.fastStepTimer, go.startTimer})
+    for (const auto& [timer, handler] : handlers) {
+        QObject::disconnect(timer, &platform::PreciseTimer::timeout, &go, handler);
         connections.push_back(
             QObject::connect(timer, &platform::PreciseTimer::timeout, &go, record));
+        QObject::connect(timer, &platform::PreciseTimer::timeout, &go, handler);
+    }
 
     const double cpuBefore = processCpuSeconds();
     clock.start();
@@ -104,6 +115,19 @@ Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
     return figures;
 }
 
+// The bench script pools the gap errors of several invocations, alternating with the bare loop
+// so that both meet the same load: ROULETTE_BENCH_GAPS names a file to append them to.
+void appendGapErrors(const std::vector<double>& gapErrorsMs) {
+    const QByteArray path = qgetenv("ROULETTE_BENCH_GAPS");
+    if (path.isEmpty())
+        return;
+    if (FILE* file = std::fopen(path.constData(), "a")) {
+        for (const double gap : gapErrorsMs)
+            std::fprintf(file, "%.4f\n", gap);
+        std::fclose(file);
+    }
+}
+
 // One window for all runs, reopened for each, as the table keeps it.
 void wholeWheelRun(benchmark::State& state) {
     const int runOut = int(state.range(0));
@@ -125,6 +149,7 @@ void wholeWheelRun(benchmark::State& state) {
         sum.cpuPerWall += run.cpuPerWall;
         sum.gapErrorsMs.insert(sum.gapErrorsMs.end(), run.gapErrorsMs.begin(),
                                run.gapErrorsMs.end());
+        appendGapErrors(run.gapErrorsMs);
         for (std::size_t phase = 0; phase < phaseRatios.size(); ++phase)
             phaseRatios[phase].push_back(run.phaseRatios[phase]);
     }

@@ -1,6 +1,7 @@
 // The baseline of the wheel's timing: a bare loop that sleeps the wheel's nominal intervals with
 // nanosleep, runs times over. Prints the gap errors' p50 and p99 in milliseconds and the median
-// of the whole run's duration over its nominal length: sleeploop run-out runs.
+// of the whole run's duration over its nominal length, and appends each gap error to gaps-file
+// when one is named: sleeploop run-out runs [gaps-file].
 #include "bench/wheelschedule.h"
 
 #include <cmath>
@@ -25,8 +26,8 @@ void sleepMs(double ms) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sleeploop run-out runs\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: sleeploop run-out runs [gaps-file]\n");
         return 2;
     }
     // The wheel window's fast steps.
@@ -47,6 +48,13 @@ int main(int argc, char* argv[]) {
             previousNominal = due;
         }
         ratios.push_back((previous - begin) / nominal.back());
+    }
+    if (argc == 4) {
+        if (FILE* file = std::fopen(argv[3], "a")) {
+            for (const double gap : gapErrors)
+                std::fprintf(file, "%.4f\n", gap);
+            std::fclose(file);
+        }
     }
     std::printf("%.3f %.3f %.4f\n", percentile(gapErrors, 0.5), percentile(gapErrors, 0.99),
                 percentile(ratios, 0.5));
