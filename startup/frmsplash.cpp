@@ -42,6 +42,7 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Customi
 
     m_photo = new platform::Image(photoFrame);
     m_photo->setGeometry(2, 2, 410, 273);
+    m_photo->installEventFilter(this);
 
     // Narrower than its text, so the two words stand on two centred lines.
     caption = new QLabel(QStringLiteral("Velquist´s                 Roulette"), m_photo);
@@ -93,15 +94,31 @@ bool frmSplash::Load() {
     // Only a start that passed its checks may go on to the table.
     openTableTimer->setInterval(kShowMilliseconds);
     openTableTimer->setEnabled(true);
+    m_startToRecord = true;
+    return true;
+}
+
+void frmSplash::RecordStart() {
+    if (!m_startToRecord)
+        return;
+    m_startToRecord = false;
     WriteSetting(QStringLiteral("Version"), VersionText());
     const long long runtimes =
         settings::LenientNumber(ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
     WriteSetting(QStringLiteral("Runtimes"), QString::number(runtimes + 1));
-    return true;
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+    // The frame reaches the screen when the painting round that this event belongs to ends;
+    // a queued call runs after it.
+    if (watched == m_photo && event->type() == QEvent::Paint && m_startToRecord)
+        QMetaObject::invokeMethod(this, &frmSplash::RecordStart, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSplash::OpenTable() {
     openTableTimer->setEnabled(false);
+    RecordStart();
     m_table = std::make_unique<frmRoulette>();
     m_table->OpenStartScreen = [table = m_table.get()] { ::OpenStartScreen(*table); };
     m_table->show();
@@ -116,6 +133,7 @@ void frmSplash::showEvent(QShowEvent* event) {
 void frmSplash::closeEvent(QCloseEvent* event) {
     // A closed window's timer dies with it, however it was closed.
     openTableTimer->setEnabled(false);
+    RecordStart();
     // Closed before its time (the session ended during the splash), the game never got going
     // and leaves the store as a killed start would.
     if (m_table)

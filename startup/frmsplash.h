@@ -11,8 +11,9 @@
 
 class frmRoulette;
 
-// The first window of the game. Loading it makes the start-up checks and records the start;
-// it then stays on the screen for a while, opens the table window and closes itself.
+// The first window of the game. Loading it makes the start-up checks, and the start is recorded
+// once the window is on the screen; it then stays there for a while, opens the table window and
+// closes itself.
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,10 @@ public:
     bool Load();
     // Shows the table window and closes the splash; openTableTimer's tick.
     void OpenTable();
+    // Writes the version and the start count that Load() decided on. The splash must not wait
+    // for the store's synced writes, so they follow its first frame on the screen, and come at
+    // the latest when the table opens or the splash closes. Once only.
+    void RecordStart();
 
     // The table window once it has been opened; it lives as long as the splash object, which
     // the program keeps until its event loop ends.
@@ -39,9 +44,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     platform::Image* m_photo = nullptr;
+    bool m_startToRecord = false;
     std::unique_ptr<frmRoulette> m_table;
 };
 

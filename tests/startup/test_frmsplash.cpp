@@ -42,8 +42,11 @@ private slots:
         frmSplash splash;
 
         QVERIFY(splash.Load());
+        // The synced writes wait for the first frame, so that the splash does not wait for them.
+        QCOMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), kAbsent);
+        splash.show();
 
-        QCOMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), QStringLiteral("1.2.0"));
+        QTRY_COMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), QStringLiteral("1.2.0"));
         QCOMPARE(ReadSetting(QStringLiteral("Runtimes"), kAbsent), counted);
         // A game killed during the splash must not have recorded its folder.
         QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), QStringLiteral("/old/place"));
@@ -52,6 +55,32 @@ private slots:
         QCOMPARE(splash.openTableTimer->interval(), 3500);
         QVERIFY(environment.exits.empty());
         QVERIFY(environment.stopMessages.empty());
+    }
+
+    // A splash that never came to paint (no screen showed it) still records its start, once,
+    // when the table opens or the splash closes.
+    void startIsRecordedOnceWithoutAFrame_data() {
+        QTest::addColumn<bool>("tableOpens");
+        QTest::newRow("table opens") << true;
+        QTest::newRow("splash closes") << false;
+    }
+    void startIsRecordedOnceWithoutAFrame() {
+        QFETCH(bool, tableOpens);
+        testing::TestEnvironment environment;
+        environment.setModalHook([](QDialog&) { return int(QDialog::Accepted); });
+        WriteSetting(QStringLiteral("Runtimes"), QStringLiteral("41"));
+        frmSplash splash;
+        QVERIFY(splash.Load());
+
+        if (tableOpens)
+            splash.OpenTable();
+        else
+            splash.close();
+        splash.RecordStart();
+        QTest::qWait(20);
+
+        QCOMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), QStringLiteral("1.2.0"));
+        QCOMPARE(ReadSetting(QStringLiteral("Runtimes"), kAbsent), QStringLiteral("42"));
     }
 
     // The end of the desktop session closes every window, the splash too.
