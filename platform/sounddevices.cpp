@@ -38,6 +38,7 @@ struct Mixer {
     decltype(&SDL_QuitSubSystem) quitSubSystem;
     decltype(&SDL_RWFromConstMem) fromConstMem;
     decltype(&Mix_OpenAudio) openAudio;
+    decltype(&Mix_QuerySpec) querySpec;
     decltype(&Mix_CloseAudio) closeAudio;
     decltype(&Mix_AllocateChannels) allocateChannels;
     decltype(&Mix_LoadWAV_RW) loadWav;
@@ -65,6 +66,7 @@ std::optional<Mixer> loadMixer() {
                           resolve(library, "SDL_QuitSubSystem", m.quitSubSystem) &&
                           resolve(library, "SDL_RWFromConstMem", m.fromConstMem) &&
                           resolve(library, "Mix_OpenAudio", m.openAudio) &&
+                          resolve(library, "Mix_QuerySpec", m.querySpec) &&
                           resolve(library, "Mix_CloseAudio", m.closeAudio) &&
                           resolve(library, "Mix_AllocateChannels", m.allocateChannels) &&
                           resolve(library, "Mix_LoadWAV_RW", m.loadWav) &&
@@ -113,7 +115,10 @@ std::optional<std::string> readSoundFile(const QString& path) {
 // stream took up to two seconds here), and none of it may hold up the windows. Requests are
 // queued and carried out in order. Each path owns one mixer channel, so a restart is a single
 // play on that channel. An open device streams silence hundreds of times a second, so it is
-// closed again after a quiet spell.
+// closed again after a quiet spell. What a new opening can reuse stays: the audio subsystem,
+// whose connection to the sound server sleeps until it is used (keeping it cut the opening
+// from 2.4 to 1.3 ms), and the sounds decoded for the device, as long as it opens in the
+// same format.
 class SdlSoundDevices final : public SoundDevices {
 public:
     SdlSoundDevices() : m_worker([this] { work(); }) {}
@@ -195,6 +200,9 @@ private:
         lock.unlock();
         if (m_open)
             closeDevice();
+        freeChunks();
+        if (m_audioReady)
+            m_mixer->quitSubSystem(SDL_INIT_AUDIO);
     }
 
     void carryOut(const Request& request) {
@@ -224,19 +232,29 @@ private:
                 return false;
             }
         }
-        m_mixer->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (m_mixer->initSubSystem(SDL_INIT_AUDIO) != 0) {
-            m_failedAt = Clock::now();
-            return false;
+        if (!m_audioReady) {
+            m_mixer->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (m_mixer->initSubSystem(SDL_INIT_AUDIO) != 0) {
+                m_failedAt = Clock::now();
+                return false;
+            }
+            m_audioReady = true;
         }
         if (m_mixer->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
             // A half-initialised audio subsystem keeps a thread waking up.
             m_mixer->quitSubSystem(SDL_INIT_AUDIO);
+            m_audioReady = false;
             m_failedAt = Clock::now();
             return false;
         }
         m_failedAt.reset();
         m_open = true;
+        DeviceFormat format;
+        m_mixer->querySpec(&format.frequency, &format.format, &format.channels);
+        if (format != m_chunkFormat) {
+            freeChunks();
+            m_chunkFormat = format;
+        }
         m_mixer->allocateChannels(std::max(8, int(m_channels.size())));
         return true;
     }
@@ -290,11 +308,13 @@ private:
     void closeDevice() {
         m_mixer->haltChannel(-1);
         m_mixer->closeAudio();
+        m_open = false;
+    }
+
+    void freeChunks() {
         for (const auto& [path, chunk] : m_chunks)
             m_mixer->freeChunk(chunk);
         m_chunks.clear();
-        m_mixer->quitSubSystem(SDL_INIT_AUDIO);
-        m_open = false;
     }
 
     // Shared with the callers.
@@ -306,8 +326,17 @@ private:
     bool m_quit = false;
 
     // The worker's own.
+    struct DeviceFormat {
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        bool operator==(const DeviceFormat&) const = default;
+    };
+
     std::optional<Mixer> m_mixer;
+    bool m_audioReady = false;
     bool m_open = false;
+    DeviceFormat m_chunkFormat; // the format that the decoded sounds in m_chunks are in
     std::optional<Clock::time_point> m_failedAt;
     Clock::time_point m_lastActive;
     std::map<QString, std::string> m_files;

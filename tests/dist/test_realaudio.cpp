@@ -179,6 +179,24 @@ private slots:
                                                 .arg(describe(windows))));
     }
 
+    // The device closes after a quiet spell of two seconds and opens again for the next
+    // sound, which must play from what the first opening decoded.
+    void soundAfterTheDeviceClosedForQuietComesOut() {
+        Modul::Sound(QStringLiteral("SOUND7.WAV"), 1);
+        QTest::qWait(2600);
+        MonitorRecording recording;
+        const QString failure = recording.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        Modul::Sound(QStringLiteral("SOUND7.WAV"), 1);
+        QTest::qWait(600);
+        const std::vector<double> windows = recording.finish();
+
+        QVERIFY2(windows.size() > 50, "the recording is too short");
+        const double loudest = *std::max_element(windows.begin(), windows.end());
+        QVERIFY2(loudest > kAudible,
+                 qPrintable(QStringLiteral("loudest 10 ms only %1").arg(loudest)));
+    }
+
 private:
     QTemporaryDir m_config;
 };
