@@ -8,7 +8,6 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
 
@@ -109,8 +108,11 @@ void PreciseTimer::schedule() {
     const qint64 remaining = m_due - now;
     m_armedMs = remaining <= 0 ? 0 : static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs);
     // A test's clock only moves when the test says so; a whole-millisecond timer then serves.
-    if (!g_clock && armAt(m_due))
+    if (!g_clock && armAt(m_due)) {
+        m_timer.stop();
         return;
+    }
+    disarmKernelTimer();
     m_timer.start(m_armedMs);
 }
 
@@ -135,6 +137,10 @@ bool PreciseTimer::armAt(qint64 dueNs) {
 
 void PreciseTimer::disarm() {
     m_timer.stop();
+    disarmKernelTimer();
+}
+
+void PreciseTimer::disarmKernelTimer() {
     if (m_fd >= 0) {
         const itimerspec never{};
         timerfd_settime(m_fd, 0, &never, nullptr);

@@ -36,6 +36,7 @@ private:
     void schedule();
     bool armAt(qint64 dueNs);
     void disarm();
+    void disarmKernelTimer();
     void kernelTimerFired();
     void fire();
     qint64 base() const;
