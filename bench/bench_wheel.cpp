@@ -4,6 +4,7 @@
 // the run costs per second of wall time. The sounds are the game's own when the build has put
 // them beside the programs (bin/), played through SDL's silent driver unless SDL_AUDIODRIVER
 // says otherwise, so the mixer's work is part of the cost.
+#include "bench/benchtime.h"
 #include "bench/guibench.h"
 #include "bench/wheelschedule.h"
 #include "wheel/frmgo.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,11 +121,7 @@ void appendGapErrors(const std::vector<double>& gapErrorsMs) {
     const QByteArray path = qgetenv("ROULETTE_BENCH_GAPS");
     if (path.isEmpty())
         return;
-    if (FILE* file = std::fopen(path.constData(), "a")) {
-        for (const double gap : gapErrorsMs)
-            std::fprintf(file, "%.4f\n", gap);
-        std::fclose(file);
-    }
+    appendValues(path.constData(), gapErrorsMs);
 }
 
 // One window for all runs, reopened for each, as the table keeps it.

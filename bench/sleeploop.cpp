@@ -2,28 +2,12 @@
 // nanosleep, runs times over. Prints the gap errors' p50 and p99 in milliseconds and the median
 // of the whole run's duration over its nominal length, and appends each gap error to gaps-file
 // when one is named: sleeploop run-out runs [gaps-file].
+#include "bench/benchtime.h"
 #include "bench/wheelschedule.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-
-namespace {
-
-double nowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-void sleepMs(double ms) {
-    timespec wait{time_t(ms / 1000), long(std::fmod(ms, 1000.0) * 1e6)};
-    while (nanosleep(&wait, &wait) != 0) {
-    }
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     if (argc != 3 && argc != 4) {
@@ -49,13 +33,8 @@ int main(int argc, char* argv[]) {
         }
         ratios.push_back((previous - begin) / nominal.back());
     }
-    if (argc == 4) {
-        if (FILE* file = std::fopen(argv[3], "a")) {
-            for (const double gap : gapErrors)
-                std::fprintf(file, "%.4f\n", gap);
-            std::fclose(file);
-        }
-    }
+    if (argc == 4)
+        appendValues(argv[3], gapErrors);
     std::printf("%.3f %.3f %.4f\n", percentile(gapErrors, 0.5), percentile(gapErrors, 0.99),
                 percentile(ratios, 0.5));
     return 0;

@@ -14,6 +14,8 @@
 //       Records the PulseAudio source MONITOR (a sink's monitor) with parec, waits until it
 //       has been silent for QUIET_MS, then asks for a sound by a click at X Y or by SIGUSR1 to
 //       PID, and prints the milliseconds from the request to the first sound at the monitor.
+#include "bench/benchtime.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -38,17 +40,6 @@
 extern char** environ;
 
 namespace {
-
-double nowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-void sleepMs(double ms) {
-    timespec wait{time_t(ms / 1000), long(std::fmod(ms, 1000.0) * 1e6)};
-    nanosleep(&wait, nullptr);
-}
 
 std::uint64_t pixelHash(Display* display, int x, int y, int width, int height) {
     XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width),
