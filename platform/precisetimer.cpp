@@ -8,6 +8,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 
@@ -28,6 +29,12 @@ qint64 nowNs() {
 }
 
 constexpr qint64 kNsPerMs = 1'000'000;
+
+// How late a tick may come and still be made up by a shorter next step, so that a run keeps
+// its length: the usual wake-up of the idle UI thread (0.05-0.22 ms for 95 ticks in 100 on a
+// 2-core machine). A tick later than that met a stall of the machine; the schedule moves on
+// from it instead, as a step shortened to catch up would show the stall a second time.
+constexpr qint64 kMadeUpNs = 250'000;
 
 // The tick being handled on the UI thread, if any. A timer switched on by another timer's tick
 // (the wheel's fast steps by its start delay) counts from that tick's due time, as a timer set
@@ -160,7 +167,7 @@ void PreciseTimer::fire() {
     if (!m_enabled || m_interval <= 0)
         return;
     m_inTick = true;
-    m_tickDue = m_due;
+    m_tickDue = std::max(m_due, nowNs() - kMadeUpNs);
     m_due = m_tickDue + stepNs();
     const QPointer<PreciseTimer> alive(this);
     {

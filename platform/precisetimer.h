@@ -12,9 +12,10 @@ namespace platform {
 // A window timer in the classic sense: an interval, an on/off switch, ticks on the UI thread,
 // and an interval that a tick may change for the next one. Unlike a re-armed QTimer it keeps
 // to the nominal schedule: a new interval set inside a tick counts from that tick's due time,
-// not from the moment the handler ran, so a run of short steps does not drift. A tick never
-// re-enters its own handler, and a timer that fell far behind (the thread was blocked) fires
-// once at once instead of catching up in a burst.
+// not from the moment the handler ran, so a run of short steps does not drift. A tick that a
+// stall of the machine made late is not made up by a short next step. A tick never re-enters
+// its own handler, and a timer that fell far behind (the thread was blocked) fires once at once
+// instead of catching up in a burst.
 class PreciseTimer : public QObject {
     Q_OBJECT
 public:

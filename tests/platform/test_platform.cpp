@@ -46,6 +46,8 @@ private slots:
     void timerKeepsItsScheduleWhateverItsHandlersCost();
     void timerSwitchedOnByAnotherTickCountsFromThatTick_data();
     void timerSwitchedOnByAnotherTickCountsFromThatTick();
+    void timerMakesUpOnlyTheUsualLatenessOfATick_data();
+    void timerMakesUpOnlyTheUsualLatenessOfATick();
     void timerResetAfterItsWaitRanOutDoesNotTickEarly();
     void timerMayBeDeletedByItsOwnTick();
     void timerWithIntervalZeroNeverTicks();
@@ -181,6 +183,53 @@ void TestPlatform::timerSwitchedOnByAnotherTickCountsFromThatTick() {
     first.setEnabled(true);
     waitUntil([&] { return switched; });
     QCOMPARE(second.armedMs(), wait);
+}
+
+// A tick due at 10 ms comes at `arrivesUs`; its handler works until 15.1 ms and switches on a
+// timer of 100 ms. The waits that follow, rounded up to whole milliseconds, tell where both
+// timers count from: from 10 when the lateness is the usual one (the run keeps its length),
+// from 0.25 ms before the arrival after a stall (no short step that shows the stall again).
+void TestPlatform::timerMakesUpOnlyTheUsualLatenessOfATick_data() {
+    QTest::addColumn<qint64>("arrivesUs");
+    QTest::addColumn<int>("ownWait");
+    QTest::addColumn<int>("otherWait");
+    QTest::newRow("on time") << qint64(10'000) << 5 << 95;
+    // Counted from the arrival the waits would be 6 and 96.
+    QTest::newRow("0.2 ms late") << qint64(10'200) << 5 << 95;
+    // Counted from the due time the waits would be 5 and 95: a step 3 ms short.
+    QTest::newRow("3 ms late") << qint64(13'000) << 8 << 98;
+}
+
+void TestPlatform::timerMakesUpOnlyTheUsualLatenessOfATick() {
+    QFETCH(qint64, arrivesUs);
+    QFETCH(int, ownWait);
+    QFETCH(int, otherWait);
+    qint64 nowUs = 0;
+    platform::setTimerClock([&] { return nowUs * 1'000; });
+    const auto restore = qScopeGuard([] { platform::setTimerClock(nullptr); });
+    platform::PreciseTimer timer;
+    platform::PreciseTimer other;
+    other.setInterval(100);
+    int ticks = 0;
+    int waitAfter = -1;
+    int otherWaitAfter = -1;
+    connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
+        if (++ticks == 2) {
+            waitAfter = timer.armedMs();
+            timer.setEnabled(false);
+            return;
+        }
+        nowUs = 15'100;
+        other.setEnabled(true);
+        otherWaitAfter = other.armedMs();
+        other.setEnabled(false);
+    });
+    timer.setInterval(10);
+    timer.setEnabled(true);
+    nowUs = arrivesUs; // the clock the tick will read when it comes
+    waitUntil([&] { return ticks == 2; });
+    QCOMPARE(waitAfter, ownWait);
+    QCOMPARE(otherWaitAfter, otherWait);
 }
 
 // Two timers ran out together while the thread was busy, and the first tick sets the other
