@@ -35,6 +35,18 @@ void waitUntil(const std::function<bool()>& done) {
     QVERIFY(done());
 }
 
+// A clock of the test's own for the timers, so that a schedule does not depend on how busy the
+// machine is; the real one is back when the test leaves.
+struct TestClock {
+    qint64 nowUs = 0;
+    TestClock() {
+        platform::setTimerClock([this] { return nowUs * 1'000; });
+    }
+    ~TestClock() { platform::setTimerClock(nullptr); }
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
+};
+
 } // namespace
 
 class TestPlatform : public QObject {
@@ -123,8 +135,7 @@ void TestPlatform::timerKeepsItsScheduleWhateverItsHandlersCost() {
     QFETCH(QList<qint64>, workEndsAt);
     QFETCH(int, longerIntervalAtTick);
     QFETCH(QList<int>, waits);
-    qint64 nowMs = 0;
-    platform::setTimerClock([&] { return nowMs * 1'000'000; });
+    TestClock clock;
     platform::PreciseTimer timer;
     QList<int> armed;
     connect(&timer, &platform::PreciseTimer::timeout, this, [&] {
@@ -134,14 +145,13 @@ void TestPlatform::timerKeepsItsScheduleWhateverItsHandlersCost() {
             timer.setEnabled(false);
             return;
         }
-        nowMs = workEndsAt[tick - 1];
+        clock.nowUs = workEndsAt[tick - 1] * 1'000;
         if (tick == longerIntervalAtTick)
             timer.setInterval(100);
     });
     timer.setInterval(10);
     timer.setEnabled(true);
     waitUntil([&] { return armed.size() == waits.size(); });
-    platform::setTimerClock(nullptr);
     QCOMPARE(armed, waits);
 }
 
@@ -158,9 +168,7 @@ void TestPlatform::timerSwitchedOnByAnotherTickCountsFromThatTick_data() {
 void TestPlatform::timerSwitchedOnByAnotherTickCountsFromThatTick() {
     QFETCH(bool, fromNestedLoop);
     QFETCH(int, wait);
-    qint64 nowMs = 0;
-    platform::setTimerClock([&] { return nowMs * 1'000'000; });
-    const auto restore = qScopeGuard([] { platform::setTimerClock(nullptr); });
+    TestClock clock;
     platform::PreciseTimer first;
     platform::PreciseTimer second;
     second.setInterval(100);
@@ -171,7 +179,7 @@ void TestPlatform::timerSwitchedOnByAnotherTickCountsFromThatTick() {
     };
     connect(&first, &platform::PreciseTimer::timeout, this, [&] {
         first.setEnabled(false);
-        nowMs = 18; // the tick was due at 10; its handler has worked until 18
+        clock.nowUs = 18'000; // the tick was due at 10 ms; its handler has worked until 18
         if (fromNestedLoop) {
             QMetaObject::invokeMethod(this, switchOn, Qt::QueuedConnection);
             platform::processEventsUntil([&] { return switched; });
@@ -204,9 +212,7 @@ void TestPlatform::timerMakesUpOnlyTheUsualLatenessOfATick() {
     QFETCH(qint64, arrivesUs);
     QFETCH(int, ownWait);
     QFETCH(int, otherWait);
-    qint64 nowUs = 0;
-    platform::setTimerClock([&] { return nowUs * 1'000; });
-    const auto restore = qScopeGuard([] { platform::setTimerClock(nullptr); });
+    TestClock clock;
     platform::PreciseTimer timer;
     platform::PreciseTimer other;
     other.setInterval(100);
@@ -219,14 +225,14 @@ void TestPlatform::timerMakesUpOnlyTheUsualLatenessOfATick() {
             timer.setEnabled(false);
             return;
         }
-        nowUs = 15'100;
+        clock.nowUs = 15'100;
         other.setEnabled(true);
         otherWaitAfter = other.armedMs();
         other.setEnabled(false);
     });
     timer.setInterval(10);
     timer.setEnabled(true);
-    nowUs = arrivesUs; // the clock the tick will read when it comes
+    clock.nowUs = arrivesUs; // what the tick will read when it comes
     waitUntil([&] { return ticks == 2; });
     QCOMPARE(waitAfter, ownWait);
     QCOMPARE(otherWaitAfter, otherWait);
