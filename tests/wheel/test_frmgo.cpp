@@ -6,6 +6,7 @@
 #include "tests/support/fakes.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -16,17 +17,16 @@
 
 namespace {
 
-// One window with its own environment, loaded for a start place and a random value.
+// One window with its own environment, loaded with the plan of a start place and the run-out
+// that a random value draws.
 struct Wheel {
     Wheel(std::int16_t start, float r) {
-        env.random.setValues({r});
-        zahl = start;
+        go.setPlan(game::PlanSpin(start, game::RunOut(r)));
         go.load();
     }
 
     testing::TestEnvironment env;
-    std::int16_t zahl = 0;
-    frmGo go{zahl};
+    frmGo go;
 };
 
 using Handler = void (frmGo::*)();
@@ -95,7 +95,7 @@ private slots:
     void labelBrightensAgainstWhatLiesBehindIt();
     void playerCannotCloseTheWindow();
     void thinFrameSurroundsTheClientAreaOnEverySide();
-    void realRunLeavesTheNumberInZahlAndCloses();
+    void realRunSignalsItsEndAndCloses();
 };
 
 void TestFrmGo::ballRestsWhereStartAndRunOutPutIt_data() {
@@ -145,10 +145,11 @@ void TestFrmGo::ballRestsWhereStartAndRunOutPutIt() {
     QCOMPARE(go.RunOut, runOut - slowSteps);
     QCOMPARE(go.ballPlace(), restPlace);
     QCOMPARE(go.numberLabel->text(), QString::number(number));
-    QCOMPARE(wheel.zahl, start);
+    QCOMPARE(go.plan().number, number);
 
+    QSignalSpy spun(&go, &frmGo::spun);
     go.finish();
-    QCOMPARE(wheel.zahl, number);
+    QCOMPARE(spun.count(), 1);
     QCOMPARE(enabledTimers(go), 0);
     QCOMPARE(go.result(), int(QDialog::Accepted));
 }
@@ -289,7 +290,8 @@ void TestFrmGo::soundSwitchedOffChangesNothingButTheSounds() {
                          .arg(go.restTimer->interval())
                          .arg(enabledTimers(go));
         }
-        steps << QString::number(wheel.zahl) << QString::number(wheel.env.sounds.requests.size());
+        steps << QString::number(wheel.go.plan().number)
+              << QString::number(wheel.env.sounds.requests.size());
         return steps;
     };
 
@@ -304,11 +306,10 @@ void TestFrmGo::reopeningLoadsTheWindowAfresh() {
     frmGo& go = wheel.go;
     while (tick(go)) {
     }
-    QCOMPARE(wheel.zahl, 23);
+    QCOMPARE(go.ballPlace(), 20);
 
-    // The spin cycle stores the next start place and opens the same window again.
-    wheel.zahl = 30;
-    wheel.env.random.setValues({0.55f});
+    // The spin cycle hands over the next plan and opens the same window again.
+    go.setPlan(game::PlanSpin(30, 45));
     go.show();
     QCOMPARE(go.ballPlace(), 30);
     QCOMPARE(ballImages(go), 1);
@@ -330,8 +331,7 @@ void TestFrmGo::reopeningLoadsTheWindowAfresh() {
 // cone the grey of the end of the laps was all but invisible.
 void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
     testing::TestEnvironment env;
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
     go.numberLabel->hide();
     const QImage behind =
         go.grab(QRect(go.numberLabel->mapTo(&go, QPoint(0, 0)), go.numberLabel->size())).toImage();
@@ -372,8 +372,7 @@ void TestFrmGo::playerCannotCloseTheWindow() {
     QWidget table;
     table.setGeometry(100, 80, 760, 481);
     table.show();
-    std::int16_t zahl = 0;
-    frmGo go(zahl, &table);
+    frmGo go(&table);
     QVERIFY(!go.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!go.windowFlags().testFlag(Qt::WindowTitleHint));
     QVERIFY(go.windowTitle().isEmpty());
@@ -396,8 +395,7 @@ void TestFrmGo::playerCannotCloseTheWindow() {
 // Without a caption no X11 window manager draws a border, and the wheel stood bare on the table.
 void TestFrmGo::thinFrameSurroundsTheClientAreaOnEverySide() {
     testing::TestEnvironment env;
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
     using Frame = platform::DialogFrame;
     QCOMPARE(go.size(), QSize(396 + 2 * Frame::kWidth, 361 + 2 * Frame::kWidth));
     QCOMPARE(go.minimumSize(), go.maximumSize());
@@ -418,18 +416,19 @@ void TestFrmGo::thinFrameSurroundsTheClientAreaOnEverySide() {
     QCOMPARE(shot.pixelColor(Frame::kWidth + 5, bottom - Frame::kWidth), QColor(0, 0, 128));
 }
 
-void TestFrmGo::realRunLeavesTheNumberInZahlAndCloses() {
+void TestFrmGo::realRunSignalsItsEndAndCloses() {
     testing::TestEnvironment env;
-    env.random.setValues({0.0f});
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
+    go.setPlan(game::PlanSpin(0, 40));
+    QSignalSpy spun(&go, &frmGo::spun);
     // A run that stalls fails here instead of hanging the test.
     QTimer::singleShot(30000, &go, [&go] { go.done(QDialog::Rejected); });
 
     const int result = platform::execModal(go);
 
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(zahl, 23);
+    QCOMPARE(spun.count(), 1);
+    QCOMPARE(go.ballPlace(), 20);
     QVERIFY(!go.isVisible());
     QCOMPARE(soundNames(env.sounds.requests).count(QStringLiteral("play SOUND3.WAV")), 20);
 }
