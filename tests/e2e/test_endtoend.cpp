@@ -992,14 +992,27 @@ QImage TestEndToEnd::spinOnceByKeys(const QString& name, bool pressKeysMeanwhile
     if (pressKeysMeanwhile) {
         while (findWindow([&](const Window& w) { return w.id == wheel->id; }))
             keys(meddling);
-        // The count-up: "Spielen" shows white text again once it is over, and the pause
-        // follows, into which the last round of keys reaches.
+        // The win of 36 is counted in from 5.9 s after the wheel has gone, for about 0.9 s;
+        // the pause of 1.2 s follows. A key that comes after the pause acts, as it should, so
+        // the keys stop well inside the count-up, and only a prompt sight of its end sends a
+        // short round into the pause.
         QElapsedTimer clock;
         clock.start();
+        while (clock.elapsed() < 6000) {
+            for (int k = 0; k < meddling.size() && clock.elapsed() < 6000; k += 2)
+                keys(meddling.mid(k, 2));
+        }
         while (!ready(screen().copy(table->frame)) && clock.elapsed() < kStepTimeoutMs)
-            keys(meddling);
-    } else if (!waitUntilGone(wheel->id)) {
-        return {};
+            QThread::msleep(50);
+        if (clock.elapsed() < 7300)
+            keys({QStringLiteral("BackSpace"), QStringLiteral("0")});
+        else
+            qInfo("the end of the count-up was seen too late to press keys in the pause");
+    } else {
+        if (!waitUntilGone(wheel->id))
+            return {};
+        // "Spielen" stays white until the table has settled the spin and greyed it.
+        QThread::msleep(1000);
     }
     shotOf(*table, run, QStringLiteral("spin-ended"), ready);
     // Past the pause, the bets are paid again for the next spin.
