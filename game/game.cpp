@@ -153,13 +153,15 @@ bool Game::clearAll() {
     return true;
 }
 
-std::optional<Removal> Game::removeLast() {
-    if (!placingBets() || m_logCount == 0)
-        return std::nullopt;
+Removal Game::removeLast() {
+    if (!placingBets())
+        return {Removal::Outcome::NotNow, 0, 0};
+    if (m_logCount == 0)
+        return {Removal::Outcome::NothingLogged, 0, 0};
     --m_logCount;
     const std::int16_t field = m_log[static_cast<std::size_t>(m_logCount)];
     auto& stake = m_stakes[static_cast<std::size_t>(field)];
-    const Removal removal{field, stake};
+    const Removal removal{Removal::Outcome::Removed, field, stake};
     m_chip = 0;
     m_balance += stake;
     m_totalStake -= stake;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -106,8 +105,15 @@ struct Placement {
 };
 
 struct Removal {
+    enum class Outcome : std::uint8_t {
+        Removed,
+        NothingLogged, // the log is empty; nothing happens
+        NotNow,        // no bets are being placed; nothing happens
+    };
+    Outcome outcome;
     std::int16_t field;
     std::int16_t refund; // 0 when an earlier removal has already emptied the field
+    explicit operator bool() const { return outcome == Outcome::Removed; }
 };
 
 enum class SpinStart : std::uint8_t {
@@ -174,14 +180,14 @@ public:
     std::int32_t creditIf(std::int16_t number) const;
 
     // The player's operations. Each is refused outside the placing of bets and then changes
-    // nothing: false, NotNow or no removal.
+    // nothing: false or NotNow.
     ChipTaken takeChip(std::int16_t value);
     bool dropChip();
     Placement placeChip(std::int16_t field);
     // Every chip back into the balance, the log emptied, the chip in hand put away.
     bool clearAll();
     // The chips of the newest field in the log go back; nothing when the log is empty.
-    std::optional<Removal> removeLast();
+    Removal removeLast();
 
     // "Spielen": the game counts as played from now on and the chip in hand is put away; the
     // wheel runs unless nothing is staked.

@@ -537,11 +537,11 @@ void frmRoulette::showTableCleared() {
 }
 
 void frmRoulette::RemoveLastBet() {
-    const std::optional<game::Removal> removal = m_game.removeLast();
+    const game::Removal removal = m_game.removeLast();
     if (!removal)
         return;
     showChipDropped();
-    m_ui.fieldAreas[static_cast<std::size_t>(removal->field)]->clearPicture();
+    m_ui.fieldAreas[static_cast<std::size_t>(removal.field)]->clearPicture();
     showBalance();
     showStake();
 }

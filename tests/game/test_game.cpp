@@ -240,10 +240,10 @@ void GameTest::removingLastBetsWalksBackThroughTheLog() {
     placeAll(g, placements);
     for (qsizetype i = 0; i < balances.size(); ++i) {
         g.takeChip(10);
-        const std::optional<game::Removal> removal = g.removeLast();
-        QCOMPARE(removal.has_value(), fields[i] >= 0);
+        const game::Removal removal = g.removeLast();
+        QCOMPARE(bool(removal), fields[i] >= 0);
         if (removal)
-            QCOMPARE(removal->field, fields[i]);
+            QCOMPARE(removal.field, fields[i]);
         QCOMPARE(g.chipInHand(), removal ? 0 : 10); // an empty log leaves even the chip alone
         QCOMPARE(g.balance(), balances[i]);
         QCOMPARE(g.totalStake(), 100 - balances[i]);
@@ -549,11 +549,8 @@ bool refused(Game& g, Operation op, std::int16_t chip, std::int16_t field) {
         return !g.dropChip();
     case Operation::PlaceChip:
         return g.placeChip(field).outcome == Outcome::NotNow;
-    case Operation::RemoveLast: {
-        // An empty log gives nothing back either; only the phase tells the two apart.
-        const bool placing = g.placingBets();
-        return !g.removeLast() && !placing;
-    }
+    case Operation::RemoveLast:
+        return g.removeLast().outcome == game::Removal::Outcome::NotNow;
     case Operation::ClearAll:
         return !g.clearAll();
     case Operation::StartSpin:
