@@ -46,13 +46,61 @@ const QSize kStatisticsSize(560, 530);
 const QPoint kStake250(64 + 44, 192 + 40);
 const QPoint kLos(440 + 48, 232 + 20);
 const QPoint kChipOne(592 + 16, 224 + 14);
-const QPoint kDiscOf17(255 + 16, 16 + 100 + 16);
+const QPoint kDiscOf20(255 + 16, 16 + 100 + 16);
 const QPoint kSpielen(448 + 76, 480 + 16);
 const QPoint kBeenden(672 + 52, 480 + 16);
 const QPoint kStatistik(697 + 40, 440 + 12);
 const QPoint kMessageOk(121 + 40, 224 + 16);
 
 enum class Desktop { Xfwm4, WestonXWayland };
+
+// A number's disc in the table's client area, in unscaled pixels: row by row from the zero end.
+QRect discArea(int number) {
+    static constexpr int outerLefts[12] = {504, 462, 421, 379, 338, 296,
+                                           255, 214, 172, 131, 89,  48};
+    static constexpr int middleLefts[12] = {503, 461, 420, 379, 337, 296,
+                                            255, 213, 172, 131, 89,  48};
+    static constexpr int rowTops[3] = {32, 100, 168};
+    const int row = (number - 1) % 3;
+    const int column = (number - 1) / 3;
+    const int left = row == 1 ? middleLefts[column] : outerLefts[column];
+    return QRect(left, rowTops[row] + 16, 33, 33);
+}
+
+bool discColoured(QRgb c) {
+    const bool red = qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 100;
+    const bool black = qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 70;
+    return red || black;
+}
+
+// The part of an area in the disc's own colours: about half for a bare disc, little under a chip.
+double discShare(const QImage& image, const QRect& area) {
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            hits += discColoured(image.pixel(x, y)) ? 1 : 0;
+    return double(hits) / double(area.width() * area.height());
+}
+
+// Mean brightness step between neighbouring pixels: an upscaled picture spreads each edge over
+// several pixels and so has markedly smaller steps than one drawn at the screen's own ratio.
+double edgeEnergy(const QImage& image, const QRect& area) {
+    double sum = 0;
+    int count = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            sum += std::abs(qGray(image.pixel(x + 1, y)) - here) +
+                   std::abs(qGray(image.pixel(x, y + 1)) - here);
+            ++count;
+        }
+    return count == 0 ? 0 : sum / count;
+}
+
+QRect scaled(const QRect& r, double ratio) {
+    return QRect(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
+                 QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
+}
 
 struct Window {
     QString id;
@@ -109,11 +157,15 @@ private slots:
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data();
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays();
     void onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize();
+    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data();
+    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc();
 
 private:
     QProcess* startServer(const QString& program, const QStringList& arguments,
                           const QProcessEnvironment& environment);
+    QString startXvfb(const QString& screen);
     QString startXvfbWithXfwm4();
+    QImage tableAtRatio(double ratio, Window* table);
     QString startWeston(bool withXWayland);
     QProcessEnvironment gameEnvironment() const;
     void startGame(const QProcessEnvironment& environment);
@@ -140,6 +192,7 @@ private:
     QString m_shots;
     bool m_exactPlacement = false;
     bool m_allowedActionsPublished = false;
+    QImage m_tableAtRatioOne;
 };
 
 void TestDesktops::initTestCase() {
@@ -208,13 +261,12 @@ QProcess* TestDesktops::startServer(const QString& program, const QStringList& a
 }
 
 // Returns an error, or empty once the window manager has taken the display.
-QString TestDesktops::startXvfbWithXfwm4() {
-    QProcess* xvfb =
-        startServer(m_xvfbPath,
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                    QProcessEnvironment::systemEnvironment());
+QString TestDesktops::startXvfb(const QString& screen) {
+    QProcess* xvfb = startServer(m_xvfbPath,
+                                 {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                  QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                                 QProcessEnvironment::systemEnvironment());
     if (!xvfb)
         return QStringLiteral("Xvfb did not start");
     const QString number = waitForMatch([xvfb] { return outputSoFar(*xvfb); },
@@ -222,7 +274,12 @@ QString TestDesktops::startXvfbWithXfwm4() {
     if (number.isEmpty())
         return QStringLiteral("Xvfb reported no display");
     m_display = QLatin1Char(':') + number;
+    return {};
+}
 
+QString TestDesktops::startXvfbWithXfwm4() {
+    if (const QString error = startXvfb(QStringLiteral("1280x1024x24")); !error.isEmpty())
+        return error;
     // xfwm4 keeps its settings behind a session bus; a bus of the test's own keeps it away from
     // the machine's, and the accessibility bus is not wanted.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -543,7 +600,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QVERIFY2(waitUntilGone(start->id), "the start screen stayed open after \"<< LOS >>\"");
 
     click(*table, kChipOne);
-    click(*table, kDiscOf17);
+    click(*table, kDiscOf20);
     click(*table, kSpielen);
     const auto wheel = waitForWindow(sized(kWheelSize), QStringLiteral("the wheel window"));
     QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
@@ -661,6 +718,130 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
                  qPrintable(toplevel + QStringLiteral(" has no minimum size")));
         QCOMPARE(lastRequest(toplevel, QStringLiteral("set_max_size")), minimum);
     }
+}
+
+// Starts the game at the ratio, leaves the start screen with "<< LOS >>" and returns the table's
+// client area as the screen shows it.
+QImage TestDesktops::tableAtRatio(double ratio, Window* table) {
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
+    m_game.setProcessChannelMode(QProcess::ForwardedChannels);
+    startGame(environment);
+    const auto start =
+        waitForWindow([](const Window& window) { return window.title == kStartTitle; },
+                      QStringLiteral("the start screen"));
+    if (!start)
+        return {};
+    const QPoint los = start->client.topLeft() + (QPointF(kLos) * ratio).toPoint();
+    run(m_xdotoolPath,
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(los.x()),
+         QString::number(los.y()), QStringLiteral("click"), QStringLiteral("1")});
+    if (!waitUntilGone(start->id))
+        return {};
+    const auto found =
+        waitForWindow([](const Window& window) { return window.title == kTableTitle; },
+                      QStringLiteral("the table"));
+    if (!found)
+        return {};
+    *table = *found;
+    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"),
+                        QStringLiteral("0")});
+    QThread::msleep(500);
+    const QString file = m_scratch->filePath(QStringLiteral("screen.png"));
+    run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                       QStringLiteral("root"), QStringLiteral("png:") + file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32).copy(table->client);
+}
+
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data() {
+    QTest::addColumn<double>("ratio");
+    for (const double ratio : {1.25, 1.5, 1.75, 2.0})
+        QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
+}
+
+// Measured against the ratio-1 table scaled up smoothly: discs with their numbers, the chips on
+// the rail and a button's text must have clearly sharper edges than that upscale. Then a chip
+// goes on three discs, each clicked near its rim, where rounding at fractional ratios would
+// first send a click to a neighbouring field.
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc() {
+    QFETCH(double, ratio);
+    m_scratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_scratch->isValid());
+    m_shots = QStringLiteral(E2E_SHOTS_DIR "/scaled-") + QString::number(ratio);
+    QDir(m_shots).removeRecursively();
+    QVERIFY(QDir().mkpath(m_shots));
+    const QString error = startXvfb(QStringLiteral("1800x1200x24"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    Window table;
+    if (m_tableAtRatioOne.isNull()) {
+        m_tableAtRatioOne = tableAtRatio(1.0, &table);
+        QVERIFY2(!m_tableAtRatioOne.isNull(), "no table at ratio 1");
+        m_tableAtRatioOne.save(QStringLiteral(E2E_SHOTS_DIR "/scaled-1-table.png"));
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+    const QImage shot = tableAtRatio(ratio, &table);
+    QVERIFY2(!shot.isNull(), "no table");
+    shot.save(m_shots + QStringLiteral("/1-table.png"));
+    QCOMPARE(table.client.size(), (QSizeF(kTableSize) * ratio).toSize());
+
+    const struct {
+        const char* what;
+        QRect area;
+    } regions[] = {
+        {"number discs", discArea(22).united(discArea(33))},
+        {"chips on the rail", QRect(8, 264, 32, 108)},
+        {"the text of \"Spielen\"", QRect(448, 480, 153, 33)},
+    };
+    for (const auto& region : regions) {
+        const QRect area = scaled(region.area, ratio);
+        const QImage upscale =
+            m_tableAtRatioOne.copy(region.area)
+                .scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double sharp = edgeEnergy(shot, area);
+        const double blurred = edgeEnergy(upscale, upscale.rect());
+        qInfo("%s at %g: edge energy %.2f, upscaled from ratio 1: %.2f", region.what, ratio, sharp,
+              blurred);
+        QVERIFY2(sharp > 1.1 * blurred,
+                 qPrintable(QStringLiteral("%1 look upscaled at %2: %3 against %4")
+                                .arg(QLatin1String(region.what))
+                                .arg(ratio)
+                                .arg(sharp)
+                                .arg(blurred)));
+    }
+
+    const struct {
+        int number;
+        QPoint offCentre;
+    } clicks[] = {{17, {-14, 0}}, {22, {10, -10}}, {3, {0, 14}}};
+    const auto clickAt = [&](QPointF logical) {
+        const QPoint at = table.client.topLeft() + (logical * ratio).toPoint();
+        run(m_xdotoolPath,
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    };
+    for (const auto& c : clicks) {
+        clickAt(kChipOne);
+        clickAt(QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre);
+    }
+    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"),
+                        QStringLiteral("0")});
+    QThread::msleep(500);
+    const QString file = m_scratch->filePath(QStringLiteral("placed.png"));
+    run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                       QStringLiteral("root"), QStringLiteral("png:") + file});
+    const QImage placed = QImage(file).convertToFormat(QImage::Format_RGB32).copy(table.client);
+    placed.save(m_shots + QStringLiteral("/2-placed.png"));
+    for (const auto& c : clicks)
+        QVERIFY2(discShare(placed, scaled(discArea(c.number), ratio)) <= 0.15,
+                 qPrintable(QStringLiteral("a click near the rim of %1 put no chip on it at %2")
+                                .arg(c.number)
+                                .arg(ratio)));
+    // Their neighbours stay bare: the click went to the disc, not to a split or a street.
+    for (const int neighbour : {14, 20, 19, 25, 2, 6})
+        QVERIFY2(discShare(placed, scaled(discArea(neighbour), ratio)) > 0.3,
+                 qPrintable(QStringLiteral("a chip landed on %1 at %2").arg(neighbour).arg(ratio)));
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)
