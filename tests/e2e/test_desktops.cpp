@@ -164,7 +164,7 @@ private:
     QProcess* startServer(const QString& program, const QStringList& arguments,
                           const QProcessEnvironment& environment);
     QString startXvfb(const QString& screen);
-    QString startXvfbWithXfwm4();
+    QString startXvfbWithXfwm4(QSize screen);
     QImage tableAtRatio(double ratio, Window* table);
     QString startWeston(bool withXWayland);
     QProcessEnvironment gameEnvironment() const;
@@ -179,6 +179,7 @@ private:
     void saveScreen(const QString& name);
     void checkFixedWithoutMaximise(const Window& window);
     void checkOverTheTable(const Window& window, const Window& table);
+    void checkOnScreen(const Window& window);
 
     QString m_xvfbPath, m_xfwm4Path, m_dbusPath, m_westonPath, m_xwaylandPath, m_xdotoolPath,
         m_xpropPath, m_xwininfoPath, m_importPath, m_screenshooterPath;
@@ -192,6 +193,7 @@ private:
     QString m_shots;
     bool m_exactPlacement = false;
     bool m_allowedActionsPublished = false;
+    QRect m_screen;
     QImage m_tableAtRatioOne;
 };
 
@@ -277,8 +279,9 @@ QString TestDesktops::startXvfb(const QString& screen) {
     return {};
 }
 
-QString TestDesktops::startXvfbWithXfwm4() {
-    if (const QString error = startXvfb(QStringLiteral("1280x1024x24")); !error.isEmpty())
+QString TestDesktops::startXvfbWithXfwm4(QSize screen) {
+    const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
+    if (const QString error = startXvfb(size); !error.isEmpty())
         return error;
     // xfwm4 keeps its settings behind a session bus; a bus of the test's own keeps it away from
     // the machine's, and the accessibility bus is not wanted.
@@ -545,10 +548,35 @@ void TestDesktops::checkOverTheTable(const Window& window, const Window& table) 
         QVERIFY2(table.client.contains(window.client.center()), qPrintable(where));
 }
 
+// The whole window, frame and title bar included, lies on the screen, so that every button
+// can be reached and the window can be moved by its title.
+void TestDesktops::checkOnScreen(const Window& window) {
+    const QString extents =
+        run(m_xpropPath, {QStringLiteral("-id"), window.id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch frame =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    const QRect outer =
+        frame.hasMatch()
+            ? window.client.adjusted(-frame.captured(1).toInt(), -frame.captured(3).toInt(),
+                                     frame.captured(2).toInt(), frame.captured(4).toInt())
+            : window.client;
+    QVERIFY2(m_screen.contains(outer),
+             qPrintable(QStringLiteral("\"%1\" reaches off the %2x%3 screen: %4,%5 %6x%7")
+                            .arg(window.title)
+                            .arg(m_screen.width())
+                            .arg(m_screen.height())
+                            .arg(outer.x())
+                            .arg(outer.y())
+                            .arg(outer.width())
+                            .arg(outer.height())));
+}
+
 void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data() {
     QTest::addColumn<Desktop>("desktop");
-    QTest::newRow("xfwm4 on Xvfb") << Desktop::Xfwm4;
-    QTest::newRow("weston with XWayland") << Desktop::WestonXWayland;
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("xfwm4 on Xvfb") << Desktop::Xfwm4 << QSize(1280, 1024);
+    QTest::newRow("xfwm4 on a netbook screen") << Desktop::Xfwm4 << QSize(1024, 600);
+    QTest::newRow("weston with XWayland") << Desktop::WestonXWayland << QSize(1280, 1024);
 }
 
 // Start screen, wheel window, statistics and a message, each over the table; then the end of
@@ -556,17 +584,20 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data()
 // player's Wayland session starts it: it must come up as an X client all the same.
 void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QFETCH(Desktop, desktop);
+    QFETCH(QSize, screen);
+    m_screen = QRect(QPoint(0, 0), screen);
     m_scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(m_scratch->isValid());
     const bool onWeston = desktop == Desktop::WestonXWayland;
     m_shots = QStringLiteral(E2E_SHOTS_DIR) +
-              (onWeston ? QStringLiteral("/weston-xwayland") : QStringLiteral("/xfwm4"));
+              (onWeston ? QStringLiteral("/weston-xwayland")
+                        : QStringLiteral("/xfwm4-%1x%2").arg(screen.width()).arg(screen.height()));
     QDir(m_shots).removeRecursively();
     QVERIFY(QDir().mkpath(m_shots));
     // weston's X window manager places every window itself.
     m_exactPlacement = !onWeston;
     m_allowedActionsPublished = !onWeston;
-    const QString error = onWeston ? startWeston(true) : startXvfbWithXfwm4();
+    const QString error = onWeston ? startWeston(true) : startXvfbWithXfwm4(screen);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     m_game.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -581,6 +612,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QVERIFY2(table, "no table window: did the game come up as an X client?");
     QCOMPARE(table->client.size(), kTableSize);
     checkFixedWithoutMaximise(*table);
+    checkOnScreen(*table);
 
     const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
     QVERIFY2(start, "no start screen");
@@ -588,6 +620,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     saveScreen(QStringLiteral("1-start-screen"));
     checkOverTheTable(*start, *table);
     checkFixedWithoutMaximise(*start);
+    checkOnScreen(*start);
     if (QTest::currentTestFailed())
         return;
     if (onWeston) {
@@ -608,6 +641,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     saveScreen(QStringLiteral("2-wheel"));
     checkOverTheTable(*wheel, *table);
     checkFixedWithoutMaximise(*wheel);
+    checkOnScreen(*wheel);
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
@@ -629,6 +663,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     saveScreen(QStringLiteral("3-statistics"));
     checkOverTheTable(*statistics, *table);
     checkFixedWithoutMaximise(*statistics);
+    checkOnScreen(*statistics);
     if (QTest::currentTestFailed())
         return;
     run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
@@ -652,6 +687,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     saveScreen(QStringLiteral("4-endstand"));
     checkOverTheTable(*result, *table);
     checkFixedWithoutMaximise(*result);
+    checkOnScreen(*result);
     if (QTest::currentTestFailed())
         return;
     click(*result, kMessageOk);
