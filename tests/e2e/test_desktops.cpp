@@ -176,6 +176,7 @@ private:
                                         const QString& what);
     bool waitUntilGone(const QString& id);
     void click(const Window& window, QPoint clientPoint);
+    std::optional<Window> pressUntilOpen(const Window& window, QPoint button, const QString& title);
     void saveScreen(const QString& name);
     void checkFixedWithoutMaximise(const Window& window);
     void checkOverTheTable(const Window& window, const Window& table);
@@ -461,6 +462,21 @@ void TestDesktops::click(const Window& window, QPoint clientPoint) {
          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// The table ignores its buttons until a spin's win is counted in, so press until it answers.
+std::optional<Window> TestDesktops::pressUntilOpen(const Window& window, QPoint button,
+                                                   const QString& title) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kStepTimeoutMs) {
+        click(window, button);
+        QThread::msleep(1000);
+        for (const Window& opened : gameWindows())
+            if (opened.title == title)
+                return opened;
+    }
+    return std::nullopt;
+}
+
 // The picture of the whole output, as the player sees it, kept as an artefact of the run.
 void TestDesktops::saveScreen(const QString& name) {
     const QString file = m_shots + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -647,17 +663,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
 
     // The win or loss is counted in before the table answers again.
-    std::optional<Window> statistics;
-    QElapsedTimer clock;
-    clock.start();
-    while (!statistics && clock.elapsed() < kStepTimeoutMs) {
-        click(*table, kStatistik);
-        QThread::msleep(1000);
-        const QList<Window> windows = gameWindows();
-        for (const Window& window : windows)
-            if (window.title == kStatisticsTitle)
-                statistics = window;
-    }
+    const auto statistics = pressUntilOpen(*table, kStatistik, kStatisticsTitle);
     QVERIFY2(statistics, "\"Statistik\" showed no statistics");
     QCOMPARE(statistics->client.size(), kStatisticsSize);
     saveScreen(QStringLiteral("3-statistics"));
@@ -672,16 +678,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     run(m_xdotoolPath, {QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY2(waitUntilGone(statistics->id), "Escape did not close the statistics");
 
-    std::optional<Window> result;
-    clock.restart();
-    while (!result && clock.elapsed() < kStepTimeoutMs) {
-        click(*table, kBeenden);
-        QThread::msleep(1000);
-        const QList<Window> windows = gameWindows();
-        for (const Window& window : windows)
-            if (window.title == QStringLiteral("Endstand"))
-                result = window;
-    }
+    const auto result = pressUntilOpen(*table, kBeenden, QStringLiteral("Endstand"));
     QVERIFY2(result, "\"Beenden\" showed no \"Endstand\"");
     QCOMPARE(result->client.size(), kMessageSize);
     saveScreen(QStringLiteral("4-endstand"));
