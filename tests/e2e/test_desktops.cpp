@@ -632,6 +632,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
 
     const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
     QVERIFY2(start, "no start screen");
+    QCOMPARE(start->client.size(), kStartSize);
     QThread::msleep(500);
     saveScreen(QStringLiteral("1-start-screen"));
     checkOverTheTable(*start, *table);
