@@ -256,6 +256,19 @@ void guardDisplayStart() {
     g_previousMessageHandler = qInstallMessageHandler(displayStartMessage);
 }
 
+QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDisplay) {
+    if (!chosen.trimmed().isEmpty() || xDisplay.trimmed().isEmpty())
+        return {};
+    return QByteArrayLiteral("xcb;wayland");
+}
+
+void preferXWindowSystem() {
+    const QByteArray platform =
+        preferredWindowSystem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+}
+
 void displayReached() {
     qInstallMessageHandler(g_previousMessageHandler);
     for (const HeldBackMessage& message : std::exchange(g_heldBackMessages, {})) {

@@ -28,6 +28,15 @@ QByteArray nativePathInProgramFolder(const QString& fileName);
 void guardDisplayStart();
 void displayReached();
 
+// The window system the toolkit is told to try first when the player named none
+// (QT_QPA_PLATFORM), from the session's variables; empty leaves the toolkit's own choice.
+// Wherever an X server is at hand, Wayland sessions included, X comes first: only there are the
+// windows placed where the game puts them and fixed windows shown without maximise and
+// minimise. Wayland stays the fallback for a session without X.
+QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDisplay);
+// Called before the application object is made.
+void preferXWindowSystem();
+
 // Blocks the calling thread; no events are processed meanwhile.
 void sleepMs(int milliseconds);
 // Tests skip or record the wait; nullptr restores the real sleep.

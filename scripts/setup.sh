@@ -27,6 +27,7 @@ packages=(
     pulseaudio pulseaudio-utils
     xvfb xdotool imagemagick libxcb1-dev
     libx11-dev libxtst-dev
+    xfwm4 dbus-daemon x11-utils weston xwayland qt6-wayland
     clang libclang-rt-14-dev llvm
 )
 

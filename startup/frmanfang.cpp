@@ -43,7 +43,7 @@ QString buttonColour(const QColor& colour) {
 } // namespace
 
 frmAnfang::frmAnfang(frmRoulette& table)
-    : QDialog(&table, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_table(table) {
+    : QDialog(&table, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_table(table) {
     setWindowTitle(QStringLiteral("   Spiel   Auswahl  -     Jetons  (viele - mittel - wenige)"));
     setFixedSize(545, 353);
     setFont(platform::comicFont(12));

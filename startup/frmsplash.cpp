@@ -22,7 +22,8 @@ QString VersionText() {
         .arg(ROULETTE_VERSION_PATCH);
 }
 
-frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint) {
+frmSplash::frmSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::CustomizeWindowHint) {
     QWidget* client = platform::addDialogFrame(*this, QSize(411, 275));
     setAutoFillBackground(true);
     QPalette black = palette();

@@ -3,6 +3,7 @@
 #include "insight/fieldhelp.h"
 #include "insight/german.h"
 #include "insight/risk.h"
+#include "platform/events.h"
 #include "platform/fonts.h"
 #include "stats/statswindow.h"
 #include "table/fieldareas.h"
@@ -277,6 +278,10 @@ void TableHelp::showStatistics() {
     if (!m_statistics)
         m_statistics = new StatisticsWindow(m_game, &m_table);
     m_statistics->refresh();
+    // Opened over the table like every other window of the game; a window the player has left
+    // open where it is stays there.
+    if (!m_statistics->isVisible())
+        platform::centreOverParent(*m_statistics);
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    platform::preferXWindowSystem();
     platform::guardDisplayStart();
     QApplication app(argc, argv);
     platform::displayReached();

@@ -75,6 +75,8 @@ private slots:
     void lockWhoseHolderCannotBeKnownIsStale();
     void waitingForAConditionSleepsInsteadOfSpinning();
     void modalDialogOpensCentredOverItsParent();
+    void xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins_data();
+    void xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins();
     void aSettingIsWrittenToANewFileThatReplacesTheOld();
 };
 
@@ -410,6 +412,28 @@ void TestPlatform::lockLeftUnderOurOwnProcessNumberIsTakenOver() {
     QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
     platform::releaseSingleInstance();
     platform::setRuntimeFolder({});
+}
+
+void TestPlatform::xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins_data() {
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<QByteArray>("xDisplay");
+    QTest::addColumn<QByteArray>("told");
+    // Wayland stays behind X, so a session whose X server fails still gets the game.
+    QTest::newRow("wayland session with XWayland")
+        << QByteArray() << QByteArray(":0") << QByteArray("xcb;wayland");
+    QTest::newRow("wayland session without X") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("blank display") << QByteArray() << QByteArray("  ") << QByteArray();
+    QTest::newRow("player chose wayland")
+        << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+    QTest::newRow("player chose offscreen")
+        << QByteArray("offscreen") << QByteArray(":1") << QByteArray();
+}
+
+void TestPlatform::xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins() {
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, xDisplay);
+    QFETCH(QByteArray, told);
+    QCOMPARE(platform::preferredWindowSystem(chosen, xDisplay), told);
 }
 
 void TestPlatform::releasedInstanceLeavesNoLockBehind() {

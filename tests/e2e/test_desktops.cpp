@@ -1,0 +1,882 @@
+// The built game under the desktops players run it on, rather than a bare X server: a real X
+// window manager (xfwm4 on Xvfb), and a Wayland compositor (headless weston) both through
+// XWayland and natively. The X runs play a spin with real pointer events and ask the window
+// system where each window opened and what it may do; the native run reads what the game tells
+// the compositor, since nothing outside a Wayland compositor can move its pointer.
+//
+// Every run starts and stops its own servers; a missing tool fails it with the package to
+// install.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kStepTimeoutMs = 30000;
+
+const QString kTableTitle = QStringLiteral(" Roulette - Version 1.1");
+const QString kStartTitle =
+    QStringLiteral("   Spiel   Auswahl  -     Jetons  (viele - mittel - wenige)");
+const QString kStatisticsTitle = QStringLiteral("Statistik dieses Spiels");
+constexpr int kThinFrame = 3;
+const QSize kTableSize(799, 531);
+const QSize kStartSize(545, 353);
+const QSize kWheelSize(396 + 2 * kThinFrame, 361 + 2 * kThinFrame);
+const QSize kMessageSize(322, 292);
+const QSize kStatisticsSize(560, 530);
+
+// Client-area points on the table and the start screen.
+const QPoint kStake250(64 + 44, 192 + 40);
+const QPoint kLos(440 + 48, 232 + 20);
+const QPoint kChipOne(592 + 16, 224 + 14);
+const QPoint kDiscOf20(255 + 16, 16 + 100 + 16);
+const QPoint kSpielen(448 + 76, 480 + 16);
+const QPoint kBeenden(672 + 52, 480 + 16);
+const QPoint kStatistik(697 + 40, 440 + 12);
+const QPoint kMessageOk(121 + 40, 224 + 16);
+
+enum class Desktop { Xfwm4, WestonXWayland };
+
+// A number's disc in the table's client area, in unscaled pixels: row by row from the zero end.
+QRect discArea(int number) {
+    static constexpr int outerLefts[12] = {504, 462, 421, 379, 338, 296,
+                                           255, 214, 172, 131, 89,  48};
+    static constexpr int middleLefts[12] = {503, 461, 420, 379, 337, 296,
+                                            255, 213, 172, 131, 89,  48};
+    static constexpr int rowTops[3] = {32, 100, 168};
+    const int row = (number - 1) % 3;
+    const int column = (number - 1) / 3;
+    const int left = row == 1 ? middleLefts[column] : outerLefts[column];
+    return QRect(left, rowTops[row] + 16, 33, 33);
+}
+
+bool discColoured(QRgb c) {
+    const bool red = qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 100;
+    const bool black = qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 70;
+    return red || black;
+}
+
+// The part of an area in the disc's own colours: about half for a bare disc, little under a chip.
+double discShare(const QImage& image, const QRect& area) {
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            hits += discColoured(image.pixel(x, y)) ? 1 : 0;
+    return double(hits) / double(area.width() * area.height());
+}
+
+// Mean brightness step between neighbouring pixels: an upscaled picture spreads each edge over
+// several pixels and so has markedly smaller steps than one drawn at the screen's own ratio.
+double edgeEnergy(const QImage& image, const QRect& area) {
+    double sum = 0;
+    int count = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            sum += std::abs(qGray(image.pixel(x + 1, y)) - here) +
+                   std::abs(qGray(image.pixel(x, y + 1)) - here);
+            ++count;
+        }
+    return count == 0 ? 0 : sum / count;
+}
+
+QRect scaled(const QRect& r, double ratio) {
+    return QRect(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
+                 QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
+}
+
+struct Window {
+    QString id;
+    QString title;
+    QRect client;
+};
+
+QString missingToolMessage(const QString& name, const QString& package) {
+    return QStringLiteral("%1 not found: install the Debian package %2 (scripts/setup.sh lists it)")
+        .arg(name, package);
+}
+
+// Waits for a line matching pattern in what read() returns; the first capture, or empty.
+QString waitForMatch(const std::function<QString()>& read, const QRegularExpression& pattern,
+                     int timeoutMs = kStepTimeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        const QRegularExpressionMatch match = pattern.match(read());
+        if (match.hasMatch())
+            return match.captured(1);
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeoutMs);
+    return {};
+}
+
+// What a server has printed so far, left in its buffer for the next look.
+QString outputSoFar(QProcess& process) {
+    process.waitForReadyRead(50);
+    return QString::fromLatin1(process.peek(4096));
+}
+
+QString describe(const QList<Window>& windows) {
+    QStringList parts;
+    for (const Window& window : windows)
+        parts << QStringLiteral("\"%1\" %2x%3 at %4,%5")
+                     .arg(window.title)
+                     .arg(window.client.width())
+                     .arg(window.client.height())
+                     .arg(window.client.x())
+                     .arg(window.client.y());
+    return parts.isEmpty() ? QStringLiteral("no game window") : parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class TestDesktops : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data();
+    void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays();
+    void onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize();
+    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data();
+    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc();
+
+private:
+    QProcess* startServer(const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment);
+    QString startXvfb(const QString& screen);
+    QString startXvfbWithXfwm4(QSize screen);
+    QImage tableAtRatio(double ratio, Window* table);
+    QString startWeston(bool withXWayland);
+    QProcessEnvironment gameEnvironment() const;
+    void startGame(const QProcessEnvironment& environment);
+
+    QString run(const QString& program, const QStringList& arguments);
+    QList<Window> gameWindows();
+    std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& matches,
+                                        const QString& what);
+    bool waitUntilGone(const QString& id);
+    void click(const Window& window, QPoint clientPoint);
+    std::optional<Window> pressUntilOpen(const Window& window, QPoint button, const QString& title);
+    void saveScreen(const QString& name);
+    void checkFixedWithoutMaximise(const Window& window);
+    void checkOverTheTable(const Window& window, const Window& table);
+    void checkOnScreen(const Window& window);
+
+    QString m_xvfbPath, m_xfwm4Path, m_dbusPath, m_westonPath, m_xwaylandPath, m_xdotoolPath,
+        m_xpropPath, m_xwininfoPath, m_importPath, m_screenshooterPath;
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    std::vector<std::unique_ptr<QProcess>> m_servers;
+    QProcess m_game;
+    QString m_display;
+    QString m_waylandSocket;
+    QString m_runtime;
+    QString m_busAddress;
+    QString m_shots;
+    bool m_exactPlacement = false;
+    bool m_allowedActionsPublished = false;
+    QRect m_screen;
+    QImage m_tableAtRatioOne;
+};
+
+void TestDesktops::initTestCase() {
+    const struct {
+        QString* path;
+        QString name;
+        QString package;
+    } tools[] = {
+        {&m_xvfbPath, QStringLiteral("Xvfb"), QStringLiteral("xvfb")},
+        {&m_xfwm4Path, QStringLiteral("xfwm4"), QStringLiteral("xfwm4")},
+        {&m_dbusPath, QStringLiteral("dbus-daemon"), QStringLiteral("dbus-daemon")},
+        {&m_westonPath, QStringLiteral("weston"), QStringLiteral("weston")},
+        {&m_xwaylandPath, QStringLiteral("Xwayland"), QStringLiteral("xwayland")},
+        {&m_screenshooterPath, QStringLiteral("weston-screenshooter"), QStringLiteral("weston")},
+        {&m_xdotoolPath, QStringLiteral("xdotool"), QStringLiteral("xdotool")},
+        {&m_xpropPath, QStringLiteral("xprop"), QStringLiteral("x11-utils")},
+        {&m_xwininfoPath, QStringLiteral("xwininfo"), QStringLiteral("x11-utils")},
+        {&m_importPath, QStringLiteral("import"), QStringLiteral("imagemagick")},
+    };
+    for (const auto& tool : tools) {
+        *tool.path = QStandardPaths::findExecutable(tool.name);
+        QVERIFY2(!tool.path->isEmpty(), qPrintable(missingToolMessage(tool.name, tool.package)));
+    }
+    // The native run needs the toolkit's Wayland plugin, which the game does not link.
+    QVERIFY2(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                               QStringLiteral("/platforms/libqwayland-generic.so")),
+             qPrintable(missingToolMessage(QStringLiteral("Qt's Wayland platform plugin"),
+                                           QStringLiteral("qt6-wayland"))));
+    QVERIFY2(QFileInfo::exists(qEnvironmentVariable("ROULETTE_PROGRAM_DIR") +
+                               QStringLiteral("/roulette")),
+             "no built game in ROULETTE_PROGRAM_DIR");
+}
+
+void TestDesktops::cleanup() {
+    if (m_game.state() != QProcess::NotRunning) {
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+    // The window manager and its bus first, the display server last.
+    while (!m_servers.empty()) {
+        QProcess& server = *m_servers.back();
+        server.terminate();
+        if (!server.waitForFinished(5000)) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+        m_servers.pop_back();
+    }
+    m_scratch.reset();
+    m_display.clear();
+    m_waylandSocket.clear();
+}
+
+QProcess* TestDesktops::startServer(const QString& program, const QStringList& arguments,
+                                    const QProcessEnvironment& environment) {
+    auto server = std::make_unique<QProcess>();
+    server->setProcessEnvironment(environment);
+    server->setWorkingDirectory(m_scratch->path());
+    server->setProgram(program);
+    server->setArguments(arguments);
+    server->start();
+    if (!server->waitForStarted(kStepTimeoutMs))
+        return nullptr;
+    m_servers.push_back(std::move(server));
+    return m_servers.back().get();
+}
+
+// Returns an error, or empty once the window manager has taken the display.
+QString TestDesktops::startXvfb(const QString& screen) {
+    QProcess* xvfb = startServer(m_xvfbPath,
+                                 {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                  QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                                 QProcessEnvironment::systemEnvironment());
+    if (!xvfb)
+        return QStringLiteral("Xvfb did not start");
+    const QString number = waitForMatch([xvfb] { return outputSoFar(*xvfb); },
+                                        QRegularExpression(QStringLiteral("^(\\d+)\\n")));
+    if (number.isEmpty())
+        return QStringLiteral("Xvfb reported no display");
+    m_display = QLatin1Char(':') + number;
+    return {};
+}
+
+QString TestDesktops::startXvfbWithXfwm4(QSize screen) {
+    const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
+    if (const QString error = startXvfb(size); !error.isEmpty())
+        return error;
+    // xfwm4 keeps its settings behind a session bus; a bus of the test's own keeps it away from
+    // the machine's, and the accessibility bus is not wanted.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_scratch->filePath(QStringLiteral("wm")));
+    QProcess* bus = startServer(m_dbusPath,
+                                {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                 QStringLiteral("--nosyslog"), QStringLiteral("--print-address=1")},
+                                environment);
+    if (!bus)
+        return QStringLiteral("dbus-daemon did not start");
+    m_busAddress = waitForMatch([bus] { return outputSoFar(*bus); },
+                                QRegularExpression(QStringLiteral("^(\\S+)\\n")));
+    if (m_busAddress.isEmpty())
+        return QStringLiteral("dbus-daemon reported no address");
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    QProcess* wm = startServer(
+        m_xfwm4Path, {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")},
+        environment);
+    if (!wm)
+        return QStringLiteral("xfwm4 did not start");
+    wm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString managed = waitForMatch(
+        [this] {
+            return run(m_xpropPath, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")});
+        },
+        QRegularExpression(QStringLiteral("(_NET_WM_ALLOWED_ACTIONS)")));
+    if (managed.isEmpty())
+        return QStringLiteral("xfwm4 never took the display: ") +
+               QString::fromLocal8Bit(wm->readAllStandardError());
+    return {};
+}
+
+// Returns an error, or empty once weston (and its X server, if asked for) accepts clients.
+QString TestDesktops::startWeston(bool withXWayland) {
+    m_runtime = m_scratch->filePath(QStringLiteral("runtime"));
+    QDir().mkpath(m_runtime);
+    QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_waylandSocket = QStringLiteral("roulette-test");
+    const QString log = m_scratch->filePath(QStringLiteral("weston.log"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // --debug lets weston-screenshooter take pictures of the output.
+    QStringList arguments{QStringLiteral("--backend=headless-backend.so"),
+                          QStringLiteral("--use-pixman"),
+                          QStringLiteral("--socket=") + m_waylandSocket,
+                          QStringLiteral("--width=1280"),
+                          QStringLiteral("--height=1024"),
+                          QStringLiteral("--idle-time=0"),
+                          QStringLiteral("--debug"),
+                          QStringLiteral("--log=") + log};
+    if (withXWayland)
+        arguments << QStringLiteral("--xwayland");
+    if (!startServer(m_westonPath, arguments, environment))
+        return QStringLiteral("weston did not start");
+    const auto readLog = [log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString ready = waitForMatch(
+        readLog, QRegularExpression(withXWayland ? QStringLiteral("listening on display (:\\d+)")
+                                                 : QStringLiteral("(launching) '[^']*shell")));
+    if (ready.isEmpty())
+        return QStringLiteral("weston never came up: ") + readLog().right(2000);
+    if (withXWayland)
+        m_display = ready;
+    return {};
+}
+
+QProcessEnvironment TestDesktops::gameEnvironment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name :
+         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+          QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XAUTHORITY"),
+          QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("QT_SCALE_FACTOR")})
+        environment.remove(name);
+    if (!m_display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!m_waylandSocket.isEmpty()) {
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandSocket);
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    }
+    const QString runtime = m_scratch->filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_scratch->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    return environment;
+}
+
+void TestDesktops::startGame(const QProcessEnvironment& environment) {
+    m_game.setProcessEnvironment(environment);
+    m_game.setWorkingDirectory(QDir::rootPath());
+    m_game.setProgram(qEnvironmentVariable("ROULETTE_PROGRAM_DIR") + QStringLiteral("/roulette"));
+    m_game.setArguments({});
+    m_game.start();
+    QVERIFY2(m_game.waitForStarted(kStepTimeoutMs), qPrintable(m_game.errorString()));
+}
+
+QString TestDesktops::run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.waitForFinished(kStepTimeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<Window> TestDesktops::gameWindows() {
+    QList<Window> windows;
+    const QStringList ids =
+        run(m_xdotoolPath, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--class"), QStringLiteral("roulette")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        // Where the client area lies on the screen, whatever frame the window manager added
+        // (xdotool's geometry adds the frame's offset once more).
+        const QString info = run(m_xwininfoPath, {QStringLiteral("-id"), id});
+        const auto value = [&info](const char* name) {
+            const QRegularExpression line(
+                QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)),
+                QRegularExpression::MultilineOption);
+            return line.match(info).captured(1).toInt();
+        };
+        const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                           value("Width"), value("Height"));
+        if (client.width() == 0)
+            continue; // gone between the search and the question
+        QString title = run(m_xdotoolPath, {QStringLiteral("getwindowname"), id});
+        title.chop(1);
+        windows << Window{id, title, client};
+    }
+    return windows;
+}
+
+std::optional<Window> TestDesktops::waitForWindow(const std::function<bool(const Window&)>& matches,
+                                                  const QString& what) {
+    QElapsedTimer clock;
+    clock.start();
+    QList<Window> seen;
+    do {
+        seen = gameWindows();
+        for (const Window& window : seen)
+            if (matches(window))
+                return window;
+        QThread::msleep(100);
+    } while (clock.elapsed() < kStepTimeoutMs);
+    qWarning("waited for %s; on the screen: %s", qPrintable(what), qPrintable(describe(seen)));
+    return std::nullopt;
+}
+
+bool TestDesktops::waitUntilGone(const QString& id) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kStepTimeoutMs) {
+        const QList<Window> windows = gameWindows();
+        if (std::none_of(windows.begin(), windows.end(),
+                         [&](const Window& window) { return window.id == id; }))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+void TestDesktops::click(const Window& window, QPoint clientPoint) {
+    const QPoint at = window.client.topLeft() + clientPoint;
+    run(m_xdotoolPath,
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The table ignores its buttons until a spin's win is counted in, so press until it answers.
+std::optional<Window> TestDesktops::pressUntilOpen(const Window& window, QPoint button,
+                                                   const QString& title) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kStepTimeoutMs) {
+        click(window, button);
+        QThread::msleep(1000);
+        for (const Window& opened : gameWindows())
+            if (opened.title == title)
+                return opened;
+    }
+    return std::nullopt;
+}
+
+// The picture of the whole output, as the player sees it, kept as an artefact of the run.
+void TestDesktops::saveScreen(const QString& name) {
+    const QString file = m_shots + QLatin1Char('/') + name + QStringLiteral(".png");
+    QFile::remove(file);
+    if (m_waylandSocket.isEmpty()) {
+        run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                           QStringLiteral("root"), QStringLiteral("png:") + file});
+        return;
+    }
+    // weston-screenshooter writes into its working folder under a name of its own.
+    const QString folder = m_scratch->filePath(QStringLiteral("screenshots"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QProcess shooter;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandSocket);
+    shooter.setProcessEnvironment(environment);
+    shooter.setWorkingDirectory(folder);
+    shooter.start(m_screenshooterPath, {});
+    shooter.waitForFinished(kStepTimeoutMs);
+    const QStringList taken = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+    if (taken.isEmpty())
+        qWarning("weston-screenshooter took no picture: %s",
+                 qPrintable(QString::fromLocal8Bit(shooter.readAllStandardError())));
+    else
+        QFile::copy(folder + QLatin1Char('/') + taken.first(), file);
+}
+
+// What the game asks of any X window manager: min = max size, and no maximise or minimise among
+// the functions and decorations it allows. Where the window manager says what it will offer
+// (_NET_WM_ALLOWED_ACTIONS), neither is offered.
+void TestDesktops::checkFixedWithoutMaximise(const Window& window) {
+    const QString properties =
+        run(m_xpropPath,
+            {QStringLiteral("-id"), window.id, QStringLiteral("WM_NORMAL_HINTS"),
+             QStringLiteral("_MOTIF_WM_HINTS"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    const QString size =
+        QStringLiteral("%1 by %2").arg(window.client.width()).arg(window.client.height());
+    QVERIFY2(
+        properties.contains(QStringLiteral("minimum size: ") + size) &&
+            properties.contains(QStringLiteral("maximum size: ") + size),
+        qPrintable(
+            QStringLiteral("\"%1\" is not fixed at %2: %3").arg(window.title, size, properties)));
+
+    const QRegularExpressionMatch motif =
+        QRegularExpression(QStringLiteral("_MOTIF_WM_HINTS\\S* = (\\w+), (\\w+), (\\w+)"))
+            .match(properties);
+    QVERIFY2(motif.hasMatch(), qPrintable(window.title + QStringLiteral(" has no Motif hints")));
+    const uint flags = motif.captured(1).toUInt(nullptr, 0);
+    const uint functions = motif.captured(2).toUInt(nullptr, 0);
+    const uint decorations = motif.captured(3).toUInt(nullptr, 0);
+    // Functions: all 0x1, minimise 0x8, maximise 0x10; decorations: all 0x1, minimise 0x20,
+    // maximise 0x40. Without the flag for a field the window manager allows everything in it.
+    // A window without any decoration offers no buttons, whatever functions it leaves open.
+    const bool undecorated = (flags & 0x2) && decorations == 0;
+    QVERIFY2(undecorated || ((flags & 0x1) && !(functions & (0x1 | 0x8 | 0x10))),
+             qPrintable(QStringLiteral("\"%1\" lets the window manager maximise or minimise it: %2")
+                            .arg(window.title, properties)));
+    QVERIFY2(!(flags & 0x2) || !(decorations & (0x1 | 0x20 | 0x40)),
+             qPrintable(QStringLiteral("\"%1\" asks for a maximise or minimise button: %2")
+                            .arg(window.title, properties)));
+    if (m_allowedActionsPublished)
+        for (const char* action : {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "MINIMIZE"})
+            QVERIFY2(
+                !properties.contains(QStringLiteral("_NET_WM_ACTION_") + QLatin1String(action)),
+                qPrintable(QStringLiteral("the window manager offers %1 on \"%2\"")
+                               .arg(QLatin1String(action), window.title)));
+}
+
+// Where the window manager honours the game's placement, the client area is centred on the
+// table's (to a pixel, for the odd sizes); otherwise it must at least open over the table.
+void TestDesktops::checkOverTheTable(const Window& window, const Window& table) {
+    const QPoint offset = window.client.center() - table.client.center();
+    const QString where = QStringLiteral("\"%1\" opened at %2,%3, the table at %4,%5")
+                              .arg(window.title)
+                              .arg(window.client.x())
+                              .arg(window.client.y())
+                              .arg(table.client.x())
+                              .arg(table.client.y());
+    qInfo("%s", qPrintable(where));
+    if (m_exactPlacement)
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(where));
+    else
+        QVERIFY2(table.client.contains(window.client.center()), qPrintable(where));
+}
+
+// The whole window, frame and title bar included, lies on the screen, so that every button
+// can be reached and the window can be moved by its title.
+void TestDesktops::checkOnScreen(const Window& window) {
+    const QString extents =
+        run(m_xpropPath, {QStringLiteral("-id"), window.id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch frame =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    const QRect outer =
+        frame.hasMatch()
+            ? window.client.adjusted(-frame.captured(1).toInt(), -frame.captured(3).toInt(),
+                                     frame.captured(2).toInt(), frame.captured(4).toInt())
+            : window.client;
+    QVERIFY2(m_screen.contains(outer),
+             qPrintable(QStringLiteral("\"%1\" reaches off the %2x%3 screen: %4,%5 %6x%7")
+                            .arg(window.title)
+                            .arg(m_screen.width())
+                            .arg(m_screen.height())
+                            .arg(outer.x())
+                            .arg(outer.y())
+                            .arg(outer.width())
+                            .arg(outer.height())));
+}
+
+void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data() {
+    QTest::addColumn<Desktop>("desktop");
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("xfwm4 on Xvfb") << Desktop::Xfwm4 << QSize(1280, 1024);
+    QTest::newRow("xfwm4 on a netbook screen") << Desktop::Xfwm4 << QSize(1024, 600);
+    QTest::newRow("weston with XWayland") << Desktop::WestonXWayland << QSize(1280, 1024);
+}
+
+// Start screen, wheel window, statistics and a message, each over the table; then the end of
+// the game through "Beenden". On weston the game is started with no window system named, as a
+// player's Wayland session starts it: it must come up as an X client all the same.
+void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
+    QFETCH(Desktop, desktop);
+    QFETCH(QSize, screen);
+    m_screen = QRect(QPoint(0, 0), screen);
+    m_scratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_scratch->isValid());
+    const bool onWeston = desktop == Desktop::WestonXWayland;
+    m_shots = QStringLiteral(E2E_SHOTS_DIR) +
+              (onWeston ? QStringLiteral("/weston-xwayland")
+                        : QStringLiteral("/xfwm4-%1x%2").arg(screen.width()).arg(screen.height()));
+    QDir(m_shots).removeRecursively();
+    QVERIFY(QDir().mkpath(m_shots));
+    // weston's X window manager places every window itself.
+    m_exactPlacement = !onWeston;
+    m_allowedActionsPublished = !onWeston;
+    const QString error = onWeston ? startWeston(true) : startXvfbWithXfwm4(screen);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    m_game.setProcessChannelMode(QProcess::ForwardedChannels);
+    startGame(gameEnvironment());
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+    const auto sized = [](QSize size) {
+        return [size](const Window& window) { return window.client.size() == size; };
+    };
+    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table"));
+    QVERIFY2(table, "no table window: did the game come up as an X client?");
+    QCOMPARE(table->client.size(), kTableSize);
+    checkFixedWithoutMaximise(*table);
+    checkOnScreen(*table);
+
+    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
+    QVERIFY2(start, "no start screen");
+    QCOMPARE(start->client.size(), kStartSize);
+    QThread::msleep(500);
+    saveScreen(QStringLiteral("1-start-screen"));
+    checkOverTheTable(*start, *table);
+    checkFixedWithoutMaximise(*start);
+    checkOnScreen(*start);
+    if (QTest::currentTestFailed())
+        return;
+    if (onWeston) {
+        // Headless weston has no seat: XWayland dies of the first fake pointer event, so the
+        // spin is played under xfwm4 only.
+        return;
+    }
+    click(*start, kStake250);
+    click(*start, kLos);
+    QVERIFY2(waitUntilGone(start->id), "the start screen stayed open after \"<< LOS >>\"");
+
+    click(*table, kChipOne);
+    click(*table, kDiscOf20);
+    click(*table, kSpielen);
+    const auto wheel = waitForWindow(sized(kWheelSize), QStringLiteral("the wheel window"));
+    QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
+    QThread::msleep(500);
+    saveScreen(QStringLiteral("2-wheel"));
+    checkOverTheTable(*wheel, *table);
+    checkFixedWithoutMaximise(*wheel);
+    checkOnScreen(*wheel);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
+
+    // The win or loss is counted in before the table answers again.
+    const auto statistics = pressUntilOpen(*table, kStatistik, kStatisticsTitle);
+    QVERIFY2(statistics, "\"Statistik\" showed no statistics");
+    QCOMPARE(statistics->client.size(), kStatisticsSize);
+    saveScreen(QStringLiteral("3-statistics"));
+    checkOverTheTable(*statistics, *table);
+    checkFixedWithoutMaximise(*statistics);
+    checkOnScreen(*statistics);
+    if (QTest::currentTestFailed())
+        return;
+    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                        QString::number(statistics->client.center().x()),
+                        QString::number(statistics->client.center().y())});
+    run(m_xdotoolPath, {QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY2(waitUntilGone(statistics->id), "Escape did not close the statistics");
+
+    const auto result = pressUntilOpen(*table, kBeenden, QStringLiteral("Endstand"));
+    QVERIFY2(result, "\"Beenden\" showed no \"Endstand\"");
+    QCOMPARE(result->client.size(), kMessageSize);
+    saveScreen(QStringLiteral("4-endstand"));
+    checkOverTheTable(*result, *table);
+    checkFixedWithoutMaximise(*result);
+    checkOnScreen(*result);
+    if (QTest::currentTestFailed())
+        return;
+    click(*result, kMessageOk);
+    const auto farewell =
+        waitForWindow(titled(QStringLiteral("Spielende")), QStringLiteral("\"Spielende\""));
+    QVERIFY2(farewell, "no \"Spielende\" after \"Endstand\"");
+    click(*farewell, kMessageOk);
+    QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
+    QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
+}
+
+// With the player's own QT_QPA_PLATFORM=wayland the game runs natively. Nothing outside the
+// compositor can click there, so the run reads the protocol the game speaks (WAYLAND_DEBUG):
+// the start screen must name the table as its parent, which is what lets a compositor put it
+// over the table, and both must say min = max size.
+void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
+    m_scratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_scratch->isValid());
+    m_shots = QStringLiteral(E2E_SHOTS_DIR "/weston-native");
+    QDir(m_shots).removeRecursively();
+    QVERIFY(QDir().mkpath(m_shots));
+    const QString error = startWeston(false);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    m_game.setProcessChannelMode(QProcess::SeparateChannels);
+    m_game.setReadChannel(QProcess::StandardError);
+    startGame(environment);
+    QString protocol;
+    const QString startToplevel = waitForMatch(
+        [&] {
+            m_game.waitForReadyRead(50);
+            protocol += QString::fromUtf8(m_game.readAllStandardError());
+            return protocol;
+        },
+        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                               .arg(QRegularExpression::escape(kStartTitle))));
+    QVERIFY2(!startToplevel.isEmpty(), "the start screen never opened natively");
+    QThread::msleep(1500);
+    protocol += QString::fromUtf8(m_game.readAllStandardError());
+    saveScreen(QStringLiteral("1-start-screen"));
+
+    const auto lastRequest = [&protocol](const QString& toplevel, const QString& request) {
+        const QRegularExpression pattern(
+            QRegularExpression::escape(toplevel + QLatin1Char('.') + request) +
+            QStringLiteral("\\(([^)]*)\\)"));
+        QString last;
+        for (auto it = pattern.globalMatch(protocol); it.hasNext();)
+            last = it.next().captured(1);
+        return last;
+    };
+    const QString tableToplevel =
+        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                               .arg(QRegularExpression::escape(kTableTitle)))
+            .match(protocol)
+            .captured(1);
+    QVERIFY2(!tableToplevel.isEmpty(), "the table never opened natively");
+    QCOMPARE(lastRequest(startToplevel, QStringLiteral("set_parent")), tableToplevel);
+    for (const QString& toplevel : {tableToplevel, startToplevel}) {
+        const QString minimum = lastRequest(toplevel, QStringLiteral("set_min_size"));
+        QVERIFY2(!minimum.isEmpty() && minimum != QStringLiteral("0, 0"),
+                 qPrintable(toplevel + QStringLiteral(" has no minimum size")));
+        QCOMPARE(lastRequest(toplevel, QStringLiteral("set_max_size")), minimum);
+    }
+}
+
+// Starts the game at the ratio, leaves the start screen with "<< LOS >>" and returns the table's
+// client area as the screen shows it.
+QImage TestDesktops::tableAtRatio(double ratio, Window* table) {
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
+    m_game.setProcessChannelMode(QProcess::ForwardedChannels);
+    startGame(environment);
+    const auto start =
+        waitForWindow([](const Window& window) { return window.title == kStartTitle; },
+                      QStringLiteral("the start screen"));
+    if (!start)
+        return {};
+    const QPoint los = start->client.topLeft() + (QPointF(kLos) * ratio).toPoint();
+    run(m_xdotoolPath,
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(los.x()),
+         QString::number(los.y()), QStringLiteral("click"), QStringLiteral("1")});
+    if (!waitUntilGone(start->id))
+        return {};
+    const auto found =
+        waitForWindow([](const Window& window) { return window.title == kTableTitle; },
+                      QStringLiteral("the table"));
+    if (!found)
+        return {};
+    *table = *found;
+    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"),
+                        QStringLiteral("0")});
+    QThread::msleep(500);
+    const QString file = m_scratch->filePath(QStringLiteral("screen.png"));
+    run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                       QStringLiteral("root"), QStringLiteral("png:") + file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32).copy(table->client);
+}
+
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data() {
+    QTest::addColumn<double>("ratio");
+    for (const double ratio : {1.25, 1.5, 1.75, 2.0})
+        QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
+}
+
+// Measured against the ratio-1 table scaled up smoothly: discs with their numbers, the chips on
+// the rail and a button's text must have clearly sharper edges than that upscale. Then a chip
+// goes on three discs, each clicked near its rim, where rounding at fractional ratios would
+// first send a click to a neighbouring field.
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc() {
+    QFETCH(double, ratio);
+    m_scratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_scratch->isValid());
+    m_shots = QStringLiteral(E2E_SHOTS_DIR "/scaled-") + QString::number(ratio);
+    QDir(m_shots).removeRecursively();
+    QVERIFY(QDir().mkpath(m_shots));
+    const QString error = startXvfb(QStringLiteral("1800x1200x24"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    Window table;
+    if (m_tableAtRatioOne.isNull()) {
+        m_tableAtRatioOne = tableAtRatio(1.0, &table);
+        QVERIFY2(!m_tableAtRatioOne.isNull(), "no table at ratio 1");
+        m_tableAtRatioOne.save(QStringLiteral(E2E_SHOTS_DIR "/scaled-1-table.png"));
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+    const QImage shot = tableAtRatio(ratio, &table);
+    QVERIFY2(!shot.isNull(), "no table");
+    shot.save(m_shots + QStringLiteral("/1-table.png"));
+    QCOMPARE(table.client.size(), (QSizeF(kTableSize) * ratio).toSize());
+
+    const struct {
+        const char* what;
+        QRect area;
+    } regions[] = {
+        {"number discs", discArea(22).united(discArea(33))},
+        {"chips on the rail", QRect(8, 264, 32, 108)},
+        {"the text of \"Spielen\"", QRect(448, 480, 153, 33)},
+    };
+    for (const auto& region : regions) {
+        const QRect area = scaled(region.area, ratio);
+        const QImage upscale =
+            m_tableAtRatioOne.copy(region.area)
+                .scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double sharp = edgeEnergy(shot, area);
+        const double blurred = edgeEnergy(upscale, upscale.rect());
+        qInfo("%s at %g: edge energy %.2f, upscaled from ratio 1: %.2f", region.what, ratio, sharp,
+              blurred);
+        QVERIFY2(sharp > 1.1 * blurred,
+                 qPrintable(QStringLiteral("%1 look upscaled at %2: %3 against %4")
+                                .arg(QLatin1String(region.what))
+                                .arg(ratio)
+                                .arg(sharp)
+                                .arg(blurred)));
+    }
+
+    const struct {
+        int number;
+        QPoint offCentre;
+    } clicks[] = {{17, {-14, 0}}, {22, {10, -10}}, {3, {0, 14}}};
+    const auto clickAt = [&](QPointF logical) {
+        const QPoint at = table.client.topLeft() + (logical * ratio).toPoint();
+        run(m_xdotoolPath,
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    };
+    for (const auto& c : clicks) {
+        clickAt(kChipOne);
+        clickAt(QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre);
+    }
+    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"),
+                        QStringLiteral("0")});
+    QThread::msleep(500);
+    const QString file = m_scratch->filePath(QStringLiteral("placed.png"));
+    run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                       QStringLiteral("root"), QStringLiteral("png:") + file});
+    const QImage placed = QImage(file).convertToFormat(QImage::Format_RGB32).copy(table.client);
+    placed.save(m_shots + QStringLiteral("/2-placed.png"));
+    for (const auto& c : clicks)
+        QVERIFY2(discShare(placed, scaled(discArea(c.number), ratio)) <= 0.15,
+                 qPrintable(QStringLiteral("a click near the rim of %1 put no chip on it at %2")
+                                .arg(c.number)
+                                .arg(ratio)));
+    // Their neighbours stay bare: the click went to the disc, not to a split or a street.
+    for (const int neighbour : {14, 20, 19, 25, 2, 6})
+        QVERIFY2(discShare(placed, scaled(discArea(neighbour), ratio)) > 0.3,
+                 qPrintable(QStringLiteral("a chip landed on %1 at %2").arg(neighbour).arg(ratio)));
+}
+
+QTEST_GUILESS_MAIN(TestDesktops)
+#include "test_desktops.moc"
