@@ -3,6 +3,7 @@
 #include "insight/german.h"
 #include "insight/runstats.h"
 #include "platform/fonts.h"
+#include "settings/recordstore.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -198,6 +199,9 @@ StatisticsWindow::StatisticsWindow(const game::Game& game, QWidget* parent)
     layout->addWidget(m_balance, 3);
     layout->addWidget(verdict);
     layout->addWidget(noMemory);
+    record = makeText(this, 8.25);
+    record->setStyleSheet(QStringLiteral("color: rgb(150, 170, 210);"));
+    layout->addWidget(record);
     refresh();
 }
 
@@ -213,6 +217,15 @@ void StatisticsWindow::refresh() {
     const insight::Fairness fairness = insight::JudgeFairness(s);
     verdict->setText(fromUtf8(fairness.verdict));
     verdict->setAccessibleName(verdict->text());
+    const std::optional<insight::Record> stored = settings::PeekRecord();
+    const auto type = static_cast<std::size_t>(m_game.standing().key - 1);
+    const QString title = QStringLiteral("Bilanz mit %1 Jetons: ").arg(m_game.startingStock());
+    record->setText(
+        stored ? title + QString::fromStdString(insight::RecordText(stored->types[type]))
+                             .replace(QLatin1Char('\n'), QStringLiteral(" \u00b7 "))
+               : title + QStringLiteral("nicht lesbar; sie wird beim n\u00e4chsten Spielende "
+                                        "beiseitegelegt."));
+    record->setAccessibleName(record->text());
     m_counts->setAccessibleDescription(QStringLiteral("%1 Drehungen").arg(s.spins));
     m_counts->update();
     m_balance->update();

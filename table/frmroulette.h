@@ -107,6 +107,9 @@ public:
     void StartScreenTick();
     void EndGame();
     void FinishGame();
+    // Adds a played game to the record once, however it ends; the name of a damaged record
+    // file that was set aside, else empty.
+    QString RecordGame();
 
     bool payoutDone() const { return m_payoutDone; }
     bool blinkOn() const { return m_blinkOn; }
@@ -150,4 +153,5 @@ private:
     bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
     bool m_finished = false;
+    bool m_recorded = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outlook/outlookwindow.h"
 #include "stats/statswindow.h"
 
 #include <QLabel>
@@ -16,13 +17,15 @@ class QTimer;
 
 // Help around the table that leaves the game as it is: hovering a field lights up the numbers
 // it covers and names the bet and its payout; hovering the small wheel shows what the next
-// spin risks; F2 or a small button opens the statistics of the run; the keyboard plays the
+// spin risks; F2 or a small button opens the statistics of the run, F3 or another the outlook
+// of the bets on the table; the keyboard plays the
 // whole game; and every field and control tells a screen reader what it is.
 //
 // Keyboard: the four buttons keep the focus and Space presses "Spielen" as before, until an
 // arrow key is pressed. From then on a frame marks a field and Space or Enter places the chip
 // in hand there; Tab or Escape hand the keys back to the buttons. 1, 5 and 0 pick up a chip,
-// Backspace takes the last field back, Escape puts the chip away, F2 shows the statistics.
+// Backspace takes the last field back, Escape puts the chip away, F2 shows the statistics,
+// F3 the outlook.
 namespace table {
 
 enum class Direction { Left, Right, Up, Down };
@@ -51,6 +54,9 @@ public:
     QPushButton* statisticsButton() const { return m_statisticsButton; }
     StatisticsWindow* statisticsWindow() const { return m_statistics; }
     void showStatistics();
+    QPushButton* outlookButton() const { return m_outlookButton; }
+    OutlookWindow* outlookWindow() const { return m_outlook; }
+    void showOutlook();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +81,8 @@ private:
     QTimer* m_popupDelay = nullptr;
     QPushButton* m_statisticsButton = nullptr;
     QPointer<StatisticsWindow> m_statistics;
+    QPushButton* m_outlookButton = nullptr;
+    QPointer<OutlookWindow> m_outlook;
     int m_hovered = -1;
     bool m_frameActive = false;
     int m_frameField = 0;
