@@ -137,13 +137,13 @@ std::optional<Record> ParseRecord(std::string_view text) {
 std::string RecordText(const TypeRecord& r) {
     if (r.games == 0)
         return "Noch kein Spiel dieser Art beendet.";
-    std::string text = count(r.games, "Spiel", "Spiele") + ", " +
-                       count(r.spins, "Drehung", "Drehungen") + ", " +
-                       count(r.staked, "Jeton", "Jetons") + " gesetzt\n";
-    text += "Ergebnis insgesamt: " + signedWide(r.results) + " Jetons\n";
-    text +=
-        "Bestes Spiel: " + signedWide(r.best) + ", schlechtestes: " + signedWide(r.worst) + "\n";
-    text += "Zuletzt gespielt am " + germanDate(r.lastDate);
+    std::string text =
+        count(r.games, "Spiel", "Spiele") + ", " + count(r.spins, "Drehung", "Drehungen") + "\n";
+    text += count(r.staked, "Jeton", "Jetons") + " gesetzt\n";
+    text += "Ergebnis: " + signedWide(r.results) + " Jetons\n";
+    text += "Bestes Spiel: " + signedWide(r.best) + "\n";
+    text += "Schlechtestes: " + signedWide(r.worst) + "\n";
+    text += "Zuletzt am " + germanDate(r.lastDate);
     return text;
 }
 

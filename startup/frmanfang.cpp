@@ -92,10 +92,7 @@ frmAnfang::frmAnfang(frmRoulette& table)
     connect(recordButton, &QPushButton::clicked, this, &frmAnfang::recordClick);
 
     recordPanel = new QLabel(this);
-    recordPanel->setGeometry(8, 8, 529, 94);
-    recordPanel->setFont(platform::comicFont(8.25));
-    recordPanel->setTextFormat(Qt::RichText);
-    recordPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    recordPanel->setGeometry(4, 4, 462, 128);
     recordPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     recordPanel->setAutoFillBackground(true);
     QPalette panel = recordPanel->palette();
@@ -103,9 +100,18 @@ frmAnfang::frmAnfang(frmRoulette& table)
     panel.setColor(QPalette::WindowText, Qt::black);
     recordPanel->setPalette(panel);
     recordPanel->hide();
+    for (std::size_t i = 0; i < m_recordColumns.size(); ++i) {
+        auto* column = new QLabel(recordPanel);
+        column->setGeometry(6 + 152 * int(i), 4, 148, 96);
+        column->setFont(platform::comicFont(8.25));
+        column->setTextFormat(Qt::RichText);
+        column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        column->setWordWrap(true);
+        m_recordColumns[i] = column;
+    }
 
     clearRecordButton = new QPushButton(QStringLiteral("Bilanz löschen"), recordPanel);
-    clearRecordButton->setGeometry(420, 64, 101, 23);
+    clearRecordButton->setGeometry(344, 100, 110, 23);
     clearRecordButton->setFont(platform::comicFont(8.25, true));
     clearRecordButton->setStyleSheet(buttonColour(QColor(224, 224, 224)));
     clearRecordButton->setAutoDefault(false);
@@ -244,19 +250,20 @@ void frmAnfang::recordClick() {
 
 // The three game types side by side, in the order of the choices below them.
 void frmAnfang::showRecord(const insight::Record& record) {
-    QString cells;
     QString spoken;
     for (std::size_t i = 0; i < kChoices.size(); ++i) {
         const QString title = QStringLiteral("%1 Jetons").arg(kChoices[i].money);
         const QString text = QString::fromStdString(insight::RecordText(record.types[i]));
-        cells += QStringLiteral("<td width=\"33%\"><b>%1</b><br>%2</td>")
-                     .arg(title,
-                          text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
-        spoken += title + QStringLiteral(": ") +
-                  QString(text).replace(QLatin1Char('\n'), QStringLiteral(", ")) +
-                  QStringLiteral(". ");
+        const QString said = title + QStringLiteral(": ") +
+                             QString(text).replace(QLatin1Char('\n'), QStringLiteral(", ")) +
+                             QStringLiteral(". ");
+        m_recordColumns[i]->setText(
+            QStringLiteral("<b>%1</b><br>%2")
+                .arg(title,
+                     text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+        m_recordColumns[i]->setAccessibleName(said.trimmed());
+        spoken += said;
     }
-    recordPanel->setText(QStringLiteral("<table cellpadding=\"2\"><tr>%1</tr></table>").arg(cells));
     recordPanel->setAccessibleName(QStringLiteral("Bilanz"));
     recordPanel->setAccessibleDescription(spoken.trimmed());
 }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <array>
+
 class frmRoulette;
 
 // The start screen: the choice of 250, 100 or 50 chips (and so of the game type), the standings
@@ -55,6 +57,7 @@ private:
     void clearRecordClick();
 
     frmRoulette& m_table;
+    std::array<QLabel*, 3> m_recordColumns{};
 };
 
 // Opens the start screen over the table window and waits until the player has chosen.

@@ -220,7 +220,7 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
                        "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"));
     connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
     m_outlookButton = new QPushButton(QStringLiteral("Prognose"), &table);
-    m_outlookButton->setGeometry(697, 468, 80, 24);
+    m_outlookButton->setGeometry(611, 440, 80, 24);
     m_outlookButton->setFont(m_statisticsButton->font());
     m_outlookButton->setFocusPolicy(Qt::NoFocus);
     m_outlookButton->setStyleSheet(m_statisticsButton->styleSheet());

@@ -106,15 +106,13 @@ private slots:
         QTest::newRow("none") << insight::TypeRecord{}
                               << QStringLiteral("Noch kein Spiel dieser Art beendet.");
         QTest::newRow("one") << insight::TypeRecord{1, 1, 1, 35, 35, 35, "2026-02-03"}
-                             << QStringLiteral("1 Spiel, 1 Drehung, 1 Jeton gesetzt\n"
-                                               "Ergebnis insgesamt: +35 Jetons\n"
-                                               "Bestes Spiel: +35, schlechtestes: +35\n"
-                                               "Zuletzt gespielt am 03.02.2026");
+                             << QStringLiteral("1 Spiel, 1 Drehung\n1 Jeton gesetzt\n"
+                                               "Ergebnis: +35 Jetons\nBestes Spiel: +35\n"
+                                               "Schlechtestes: +35\nZuletzt am 03.02.2026");
         QTest::newRow("many") << insight::TypeRecord{3, 40, 120, -60, 0, -50, "2026-12-13"}
-                              << QStringLiteral("3 Spiele, 40 Drehungen, 120 Jetons gesetzt\n"
-                                                "Ergebnis insgesamt: \u221260 Jetons\n"
-                                                "Bestes Spiel: 0, schlechtestes: \u221250\n"
-                                                "Zuletzt gespielt am 13.12.2026");
+                              << QStringLiteral("3 Spiele, 40 Drehungen\n120 Jetons gesetzt\n"
+                                                "Ergebnis: \u221260 Jetons\nBestes Spiel: 0\n"
+                                                "Schlechtestes: \u221250\nZuletzt am 13.12.2026");
     }
     void theRecordReadsInGerman() {
         QFETCH(insight::TypeRecord, record);

@@ -169,10 +169,10 @@ private slots:
         QTest::mouseClick(anfang.recordButton, Qt::LeftButton);
         QVERIFY(anfang.recordPanel->isVisibleTo(&anfang));
         QVERIFY(question.isEmpty());
-        QVERIFY2(anfang.recordPanel->accessibleDescription().contains(QStringLiteral(
-                     "100 Jetons: 1 Spiel, 14 Drehungen, 30 Jetons gesetzt, Ergebnis insgesamt: "
-                     "\u221235 Jetons")),
-                 qPrintable(anfang.recordPanel->accessibleDescription()));
+        QVERIFY2(
+            anfang.recordPanel->accessibleDescription().contains(QStringLiteral(
+                "100 Jetons: 1 Spiel, 14 Drehungen, 30 Jetons gesetzt, Ergebnis: \u221235 Jetons")),
+            qPrintable(anfang.recordPanel->accessibleDescription()));
 
         QTest::mouseClick(anfang.clearRecordButton, Qt::LeftButton);
         QCOMPARE(question, QStringLiteral("Achtung|Die ganze Bilanz löschen?"));
