@@ -2,6 +2,7 @@
 
 #include "insight/german.h"
 #include "platform/fonts.h"
+#include "stats/insightwindow.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -16,10 +17,10 @@
 
 namespace {
 
-const QColor kTableBlue(0, 48, 112);
-const QColor kPanelBlue(0, 36, 88);
-const QColor kGold(255, 214, 90);
-const QColor kFaint(150, 170, 210);
+using insightwindow::kFaint;
+using insightwindow::kGold;
+using insightwindow::kPanelBlue;
+using insightwindow::makeText;
 
 // One slice of the longer horizons stays well inside a frame, so input and painting go on.
 constexpr qint64 kSliceMs = 8;
@@ -119,14 +120,6 @@ private:
     const insight::Outlook* m_outlook = nullptr;
 };
 
-QLabel* makeText(QWidget* parent, qreal points) {
-    auto* label = new QLabel(parent);
-    label->setFont(platform::comicFont(points));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
-
 void say(QLabel* label, const QString& text) {
     label->setText(text);
     label->setAccessibleName(text);
@@ -135,24 +128,8 @@ void say(QLabel* label, const QString& text) {
 } // namespace
 
 OutlookWindow::OutlookWindow(const game::Game& game, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_game(game) {
-    setWindowTitle(QStringLiteral("Prognose"));
-    setFont(platform::comicFont(9.75));
-    setFixedSize(560, 530);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kTableBlue);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(palette);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(6);
-    heading = makeText(this, 12);
-    heading->setFont(platform::comicFont(12, true));
-    layout->addWidget(heading);
+    : QDialog(parent, insightwindow::kFlags), m_game(game) {
+    QVBoxLayout* layout = insightwindow::setUp(*this, QStringLiteral("Prognose"), heading, 6);
 
     auto* choices = new QHBoxLayout;
     auto* caption = makeText(this, 9.75);

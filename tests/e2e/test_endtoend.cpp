@@ -303,6 +303,8 @@ private:
     void playOneSpinAndEnd(const Run& run, int stakeChoice, Then then = Then::PressBeenden);
     void waitForTheWheelToComeAndGo(const Run& run, const QString& shot);
     void askToClose(const Window& window);
+    void prepareRun(Run& run, const QString& name);
+    std::optional<Window> startWithEnter(const Run& run);
 
     QString xdotool(const QStringList& arguments);
     QList<Window> gameWindows();
@@ -938,6 +940,41 @@ QStringList coverEveryNumberByKeys() {
     return keys;
 }
 
+// A run of its own under name: a copy of the program folder, settings and runtime folders, and
+// a clean folder for its screenshots.
+void TestEndToEnd::prepareRun(Run& run, const QString& name) {
+    run.programFolder = copyProgramFolder(name);
+    const QString config = m_scratch.filePath(name + QStringLiteral("/config"));
+    const QString runtime = m_scratch.filePath(name + QStringLiteral("/runtime"));
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    run.environment = baseEnvironment(runtime);
+    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/") + name;
+    QDir(run.shots).removeRecursively();
+    QVERIFY(QDir().mkpath(run.shots));
+}
+
+// Starts the game and takes the focused choice, 250 chips, with Enter on the start screen; the
+// table window, or nothing when a step failed (and said which).
+std::optional<Window> TestEndToEnd::startWithEnter(const Run& run) {
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+    startGame(run);
+    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
+    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
+    if (!table || !start)
+        return std::nullopt;
+    pointAt(*start, {20, 330});
+    keys({QStringLiteral("Return")});
+    if (!waitUntilGone(start->id)) {
+        qWarning("Enter on the start screen did not start the game");
+        return std::nullopt;
+    }
+    return table;
+}
+
 // The frame shows on the zero with the first arrow, then walks down past the dozens to "Rouge".
 QStringList rougeByKeys() {
     QStringList keys;
@@ -948,29 +985,15 @@ QStringList rougeByKeys() {
 
 void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
     Run run;
-    run.programFolder = copyProgramFolder(QStringLiteral("keyboard"));
+    prepareRun(run, QStringLiteral("keyboard"));
+    if (QTest::currentTestFailed())
+        return;
     const QString config = m_scratch.filePath(QStringLiteral("keyboard/config"));
-    const QString runtime = m_scratch.filePath(QStringLiteral("keyboard/runtime"));
-    QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    run.environment = baseEnvironment(runtime);
-    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    run.shots = QStringLiteral(E2E_SHOTS_DIR "/keyboard");
-    QDir(run.shots).removeRecursively();
-    QVERIFY(QDir().mkpath(run.shots));
     const auto titled = [](const QString& title) {
         return [title](const Window& window) { return window.title == title; };
     };
-
-    startGame(run);
-    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
-    QVERIFY2(table, "no table window");
-    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
-    QVERIFY2(start, "no start screen");
-    // Enter starts the game with the focused choice, 250 chips.
-    pointAt(*start, {20, 330});
-    keys({QStringLiteral("Return")});
-    QVERIFY2(waitUntilGone(start->id), "Enter on the start screen did not start the game");
+    const std::optional<Window> table = startWithEnter(run);
+    QVERIFY2(table, "the game did not start with Enter on the start screen");
 
     // A quiet spot of the felt: the keys go to the table, and no help pops up there.
     const QPoint felt(640, 440);
@@ -1039,6 +1062,11 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
 
     QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Options/1")).toString(), QStringLiteral("-1"));
+    // The record: one game of 250 chips, one spin with 37 chips on the table, one chip down.
+    QFile record(config + QStringLiteral("/Velquist/roulette.bilanz"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray recorded = record.readAll();
+    QVERIFY2(recorded.contains("\n1 1 1 37 -1 -1 -1 "), recorded.constData());
 }
 
 // One chip on "Rouge", placed by keys; F3 opens "Prognose", and its figures are read the way a
@@ -1052,20 +1080,12 @@ void TestEndToEnd::theOutlookOpensWithF3AndAScreenReaderHearsItsChances() {
              qPrintable(missingToolMessage(QStringLiteral("at-spi-bus-launcher"),
                                            QStringLiteral("at-spi2-core"))));
     Run run;
-    run.programFolder = copyProgramFolder(QStringLiteral("outlook"));
-    const QString config = m_scratch.filePath(QStringLiteral("outlook/config"));
-    const QString runtime = m_scratch.filePath(QStringLiteral("outlook/runtime"));
-    QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    run.shots = QStringLiteral(E2E_SHOTS_DIR "/outlook");
-    QDir(run.shots).removeRecursively();
-    QVERIFY(QDir().mkpath(run.shots));
-
+    prepareRun(run, QStringLiteral("outlook"));
+    if (QTest::currentTestFailed())
+        return;
     // A session bus of the test's own; the accessibility bus starts on it when asked for.
     QProcess bus;
-    QProcessEnvironment busEnvironment = baseEnvironment(runtime);
-    busEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    bus.setProcessEnvironment(busEnvironment);
+    bus.setProcessEnvironment(run.environment);
     bus.start(dbusDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                            QStringLiteral("--print-address=1")});
     QVERIFY2(bus.waitForStarted(kStepTimeoutMs), qPrintable(bus.errorString()));
@@ -1081,21 +1101,14 @@ void TestEndToEnd::theOutlookOpensWithF3AndAScreenReaderHearsItsChances() {
     const QString address = QString::fromLatin1(bus.readLine()).trimmed();
     QVERIFY2(!address.isEmpty(), "the session bus reported no address");
 
-    run.environment = busEnvironment;
     run.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     run.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     const auto titled = [](const QString& title) {
         return [title](const Window& window) { return window.title == title; };
     };
 
-    startGame(run);
-    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
-    QVERIFY2(table, "no table window");
-    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
-    QVERIFY2(start, "no start screen");
-    pointAt(*start, {20, 330});
-    keys({QStringLiteral("Return")});
-    QVERIFY2(waitUntilGone(start->id), "Enter on the start screen did not start the game");
+    const std::optional<Window> table = startWithEnter(run);
+    QVERIFY2(table, "the game did not start with Enter on the start screen");
 
     const QPoint felt(640, 440);
     pointAt(*table, felt);
