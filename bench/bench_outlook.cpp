@@ -115,9 +115,11 @@ void outlookDenseBaseline(benchmark::State& state) {
 
 } // namespace
 
+// The window computes the first 10 spins before it first paints.
 BENCHMARK(outlookChain)
     ->ArgNames({"largest", "spins"})
     ->Args({0, 200})
+    ->Args({1, 10})
     ->Args({1, 20})
     ->Args({1, 200})
     ->Unit(benchmark::kMillisecond);
