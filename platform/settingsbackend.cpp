@@ -279,6 +279,26 @@ bool writeSetting(const QString& applicationName, const QString& section, const 
     return replaceStoreFile(folder, path, copy.content(), old ? old->mode : defaultFileMode());
 }
 
+QString storeFilePath(const QString& fileName) {
+    return configFolder() + QLatin1Char('/') + kMakerFolder + QLatin1Char('/') + fileName;
+}
+
+std::optional<QByteArray> readStoreFile(const QString& path) {
+    const std::optional<StoreFile> file = readStoreFile(QFile::encodeName(path));
+    if (!file)
+        return std::nullopt;
+    return file->content;
+}
+
+bool writeStoreFile(const QString& path, const QByteArray& content) {
+    g_lastFailure = {};
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder))
+        return fail(folder, whyFolderIsMissing(folder));
+    const std::optional<StoreFile> old = readStoreFile(QFile::encodeName(path));
+    return replaceStoreFile(folder, path, content, old ? old->mode : defaultFileMode());
+}
+
 SettingsWriteFailure lastSettingsWriteFailure() {
     return g_lastFailure;
 }

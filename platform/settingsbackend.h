@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 
@@ -21,8 +24,15 @@ QString readSetting(const QString& applicationName, const QString& section, cons
 bool writeSetting(const QString& applicationName, const QString& section, const QString& key,
                   const QString& value);
 
-// Why the last writeSetting() failed: the folder it could not write to and the system's error
-// number (EACCES, EROFS, ENOSPC, ENOTDIR...). Empty after a write that succeeded.
+// Other files of the game in the store's folder, read and written the same careful way: only a
+// regular file is read, and a write replaces the file whole (new file, synced, renamed), so a
+// kill leaves the old text or the new one.
+QString storeFilePath(const QString& fileName);
+std::optional<QByteArray> readStoreFile(const QString& path);
+bool writeStoreFile(const QString& path, const QByteArray& content);
+
+// Why the last writeSetting() or writeStoreFile() failed: the folder it could not write to and the
+// system's error number (EACCES, EROFS, ENOSPC, ENOTDIR...). Empty after a write that succeeded.
 struct SettingsWriteFailure {
     QString folder;
     int error = 0;

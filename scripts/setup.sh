@@ -26,6 +26,7 @@ packages=(
     qt6-svg-dev desktop-file-utils appstream dpkg-dev lintian
     pulseaudio pulseaudio-utils
     xvfb xdotool imagemagick libxcb1-dev
+    dbus-daemon at-spi2-core
     libx11-dev libxtst-dev
     xfwm4 dbus-daemon x11-utils weston xwayland qt6-wayland
     clang libclang-rt-14-dev llvm

@@ -5,6 +5,7 @@
 #include "platform/events.h"
 #include "platform/flags.h"
 #include "platform/fonts.h"
+#include "settings/recordstore.h"
 #include "settings/settings.h"
 #include "table/frmroulette.h"
 
@@ -77,6 +78,43 @@ frmAnfang::frmAnfang(frmRoulette& table)
     clearStandingsButton->installEventFilter(this);
     clearStandingsButton->hide();
     connect(clearStandingsButton, &QPushButton::clicked, this, &frmAnfang::clearStandingsClick);
+
+    recordButton = new QPushButton(QStringLiteral("Bilanz"), this);
+    recordButton->setGeometry(472, 106, 65, 25);
+    recordButton->setFont(platform::comicFont(9.75, true));
+    recordButton->setStyleSheet(buttonColour(QColor(224, 224, 224)));
+    recordButton->setAutoDefault(false);
+    recordButton->setCheckable(true);
+    recordButton->setAccessibleDescription(QStringLiteral("Zeigt die Bilanz aller Spiele"));
+    recordButton->installEventFilter(this);
+    connect(recordButton, &QPushButton::clicked, this, &frmAnfang::recordClick);
+
+    recordPanel = new QLabel(this);
+    recordPanel->setGeometry(4, 4, 462, 128);
+    recordPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    recordPanel->setAutoFillBackground(true);
+    QPalette panel = recordPanel->palette();
+    panel.setColor(QPalette::Window, QColor(240, 240, 240));
+    panel.setColor(QPalette::WindowText, Qt::black);
+    recordPanel->setPalette(panel);
+    recordPanel->hide();
+    for (std::size_t i = 0; i < m_recordColumns.size(); ++i) {
+        auto* column = new QLabel(recordPanel);
+        column->setGeometry(6 + 152 * int(i), 4, 148, 96);
+        column->setFont(platform::comicFont(8.25));
+        column->setTextFormat(Qt::RichText);
+        column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        column->setWordWrap(true);
+        m_recordColumns[i] = column;
+    }
+
+    clearRecordButton = new QPushButton(QStringLiteral("Bilanz löschen"), recordPanel);
+    clearRecordButton->setGeometry(344, 100, 110, 23);
+    clearRecordButton->setFont(platform::comicFont(8.25, true));
+    clearRecordButton->setStyleSheet(buttonColour(QColor(224, 224, 224)));
+    clearRecordButton->setAutoDefault(false);
+    clearRecordButton->installEventFilter(this);
+    connect(clearRecordButton, &QPushButton::clicked, this, &frmAnfang::clearRecordClick);
 
     // The caption lies under the box's right edge; the box stays on top.
     soundCaption = new platform::ClickLabel(kSoundOn, this);
@@ -195,6 +233,46 @@ void frmAnfang::clearStandingsClick() {
         if (WriteSetting(standingKey(i), QStringLiteral("0")))
             labels[i]->hide();
     }
+}
+
+void frmAnfang::recordClick() {
+    recordPanel->setVisible(recordButton->isChecked());
+    if (!recordPanel->isVisible())
+        return;
+    const settings::LoadedRecord loaded = settings::LoadRecord();
+    showRecord(loaded.record);
+    if (!loaded.setAsidePath.isEmpty())
+        m_table.MB(settings::SetAsideText(loaded.setAsidePath), QStringLiteral("Achtung"),
+                   platform::False);
+}
+
+// The three game types side by side, in the order of the choices below them.
+void frmAnfang::showRecord(const insight::Record& record) {
+    QString spoken;
+    for (std::size_t i = 0; i < kChoices.size(); ++i) {
+        const QString title = QStringLiteral("%1 Jetons").arg(game::kGameTypes[i].startingStock);
+        const QString text = QString::fromStdString(insight::RecordText(record.types[i]));
+        const QString said = title + QStringLiteral(": ") +
+                             QString(text).replace(QLatin1Char('\n'), QStringLiteral(", ")) +
+                             QStringLiteral(". ");
+        m_recordColumns[i]->setText(
+            QStringLiteral("<b>%1</b><br>%2")
+                .arg(title,
+                     text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+        m_recordColumns[i]->setAccessibleName(said.trimmed());
+        spoken += said;
+    }
+    recordPanel->setAccessibleName(QStringLiteral("Bilanz"));
+    recordPanel->setAccessibleDescription(spoken.trimmed());
+}
+
+void frmAnfang::clearRecordClick() {
+    if (m_table.MB(QStringLiteral("Die ganze Bilanz löschen?"), QStringLiteral("Achtung"),
+                   platform::True) != 6)
+        return;
+    // A record the store would not clear is still there: the panel keeps showing it.
+    settings::ClearRecord();
+    showRecord(settings::LoadRecord().record);
 }
 
 bool frmAnfang::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "insight/record.h"
 #include "platform/controls.h"
 
 #include <QCheckBox>
@@ -8,11 +9,14 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <array>
+
 class frmRoulette;
 
 // The start screen: the choice of 250, 100 or 50 chips (and so of the game type), the standings
-// of earlier games and the sound switch. The choice is handed straight to the table window.
-// Constructing it is loading it: the store is read and the focused "250" choice is selected.
+// of earlier games, the record of every game on request and the sound switch. The choice is handed
+// straight to the table window. Constructing it is loading it: the store is read and the focused
+// "250" choice is selected.
 class frmAnfang : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +32,10 @@ public:
     QLabel* standing250 = nullptr;
     QLabel* standing100 = nullptr;
     QLabel* standing50 = nullptr;
+    // The record of every game, shown on request over the upper part of the screen.
+    QPushButton* recordButton = nullptr; // "Bilanz"
+    QLabel* recordPanel = nullptr;
+    QPushButton* clearRecordButton = nullptr; // "Bilanz löschen"
     QCheckBox* soundSwitch = nullptr;
     platform::ClickLabel* soundCaption = nullptr; // a click toggles the switch
 
@@ -44,8 +52,12 @@ private:
     void soundSwitchChanged();
     void soundCaptionClick();
     void clearStandingsClick();
+    void recordClick();
+    void showRecord(const insight::Record& record);
+    void clearRecordClick();
 
     frmRoulette& m_table;
+    std::array<QLabel*, 3> m_recordColumns{};
 };
 
 // Opens the start screen over the table window and waits until the player has chosen.

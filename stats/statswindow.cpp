@@ -3,6 +3,8 @@
 #include "insight/german.h"
 #include "insight/runstats.h"
 #include "platform/fonts.h"
+#include "settings/recordstore.h"
+#include "stats/insightwindow.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -13,12 +15,13 @@
 
 namespace {
 
-const QColor kTableBlue(0, 48, 112);
-const QColor kPanelBlue(0, 36, 88);
+using insightwindow::kFaint;
+using insightwindow::kGold;
+using insightwindow::kPanelBlue;
+using insightwindow::makeText;
+
 const QColor kRed(192, 0, 0);
 const QColor kGreen(0, 150, 60);
-const QColor kGold(255, 214, 90);
-const QColor kFaint(150, 170, 210);
 
 QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -155,35 +158,12 @@ private:
     const game::Game& m_game;
 };
 
-QLabel* makeText(QWidget* parent, qreal points) {
-    auto* label = new QLabel(parent);
-    label->setFont(platform::comicFont(points));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
-
 } // namespace
 
 StatisticsWindow::StatisticsWindow(const game::Game& game, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_game(game) {
-    setWindowTitle(QStringLiteral("Statistik dieses Spiels"));
-    setFont(platform::comicFont(9.75));
-    setFixedSize(560, 530);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kTableBlue);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(palette);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(8);
-    heading = makeText(this, 12);
-    heading->setFont(platform::comicFont(12, true));
-    layout->addWidget(heading);
+    : QDialog(parent, insightwindow::kFlags), m_game(game) {
+    QVBoxLayout* layout =
+        insightwindow::setUp(*this, QStringLiteral("Statistik dieses Spiels"), heading, 8);
     m_counts = new NumberCounts(m_game, this);
     m_counts->setAccessibleName(QStringLiteral("Gezogene Zahlen und erwartete H\u00e4ufigkeit"));
     colourShares = makeText(this, 9.75);
@@ -198,6 +178,9 @@ StatisticsWindow::StatisticsWindow(const game::Game& game, QWidget* parent)
     layout->addWidget(m_balance, 3);
     layout->addWidget(verdict);
     layout->addWidget(noMemory);
+    record = makeText(this, 8.25);
+    record->setStyleSheet(QStringLiteral("color: rgb(150, 170, 210);"));
+    layout->addWidget(record);
     refresh();
 }
 
@@ -213,6 +196,15 @@ void StatisticsWindow::refresh() {
     const insight::Fairness fairness = insight::JudgeFairness(s);
     verdict->setText(fromUtf8(fairness.verdict));
     verdict->setAccessibleName(verdict->text());
+    const std::optional<insight::Record> stored = settings::PeekRecord();
+    const auto type = static_cast<std::size_t>(m_game.standing().key - 1);
+    const QString title = QStringLiteral("Bilanz mit %1 Jetons: ").arg(m_game.startingStock());
+    record->setText(
+        stored ? title + QString::fromStdString(insight::RecordText(stored->types[type]))
+                             .replace(QLatin1Char('\n'), QStringLiteral(" \u00b7 "))
+               : title + QStringLiteral("nicht lesbar; sie wird beim n\u00e4chsten Spielende "
+                                        "beiseitegelegt."));
+    record->setAccessibleName(record->text());
     m_counts->setAccessibleDescription(QStringLiteral("%1 Drehungen").arg(s.spins));
     m_counts->update();
     m_balance->update();

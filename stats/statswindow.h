@@ -21,6 +21,8 @@ public:
     QLabel* colourShares = nullptr;
     QLabel* verdict = nullptr;
     QLabel* noMemory = nullptr;
+    // The record of the finished games of this game type.
+    QLabel* record = nullptr;
 
 protected:
     bool event(QEvent* event) override;

@@ -9,6 +9,7 @@
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
 #include "promo/exitpromotion.h"
+#include "settings/recordstore.h"
 #include "settings/settings.h"
 #include "sound/modul.h"
 #include "table/fieldareas.h"
@@ -391,6 +392,8 @@ void frmRoulette::closeEvent(QCloseEvent* event) {
     // all the same, which must not turn into the ordinary closing.
     if (!m_finished)
         promo::ExitPromotion();
+    // The close box and the session's end count the game as "Beenden" would have scored it.
+    RecordGame();
     event->accept();
 }
 
@@ -738,6 +741,8 @@ void frmRoulette::EndGame() {
     if (!WriteSetting(QString::number(standing.key), QString::number(standing.net)))
         MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
            platform::False);
+    if (const QString aside = RecordGame(); !aside.isEmpty())
+        MB(settings::SetAsideText(aside), QStringLiteral("Achtung"), platform::False);
     FinishGame();
 }
 
@@ -745,4 +750,11 @@ void frmRoulette::FinishGame() {
     m_finished = true;
     MB(QStringLiteral("Danke fürs Spielen :-)"), QStringLiteral("Spielende"), platform::False);
     platform::exitNow(0);
+}
+
+QString frmRoulette::RecordGame() {
+    if (m_recorded)
+        return {};
+    m_recorded = true;
+    return settings::RecordGame(m_game).setAsidePath;
 }

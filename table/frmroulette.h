@@ -110,6 +110,9 @@ public:
     void StartScreenTick();
     void EndGame();
     void FinishGame();
+    // Adds a played game to the record once, however it ends; the name of a damaged record
+    // file that was set aside, else empty.
+    QString RecordGame();
 
     bool payoutDone() const { return m_game.phase() != game::Phase::CountingIn; }
     bool blinkOn() const { return m_blinkOn; }
@@ -154,6 +157,7 @@ private:
     bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
     bool m_finished = false;
+    bool m_recorded = false;
     // Last, so that the help, which watches the controls, goes before anything it watches.
     std::unique_ptr<table::TableHelp> m_help;
 };

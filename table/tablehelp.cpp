@@ -222,6 +222,12 @@ TableHelp::TableHelp(QWidget& table, const game::Game& game, const Parts& parts)
                        " border: 1px solid rgb(70, 100, 160); border-radius: 3px; }"
                        "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"));
     connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
+    m_outlookButton = new QPushButton(QStringLiteral("Prognose"), &table);
+    m_outlookButton->setGeometry(611, 440, 80, 24);
+    m_outlookButton->setFont(m_statisticsButton->font());
+    m_outlookButton->setFocusPolicy(Qt::NoFocus);
+    m_outlookButton->setStyleSheet(m_statisticsButton->styleSheet());
+    connect(m_outlookButton, &QPushButton::clicked, this, &TableHelp::showOutlook);
 
     // The layout follows the pointer itself and names the field under it as a click there would
     // bet, whichever control lies on top.
@@ -236,7 +242,7 @@ TableHelp::TableHelp(QWidget& table, const game::Game& game, const Parts& parts)
     connect(ui.stakeDisplay, &QLineEdit::textChanged, this, &TableHelp::refreshPopup);
     for (QObject* keys : std::initializer_list<QObject*>{
              &table, ui.clearAllButton, ui.removeLastButton, ui.spinButton, ui.endButton, m_overlay,
-             m_statisticsButton})
+             m_statisticsButton, m_outlookButton})
         keys->installEventFilter(this);
     describeControls();
 }
@@ -285,6 +291,15 @@ void TableHelp::showStatistics() {
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();
+}
+
+void TableHelp::showOutlook() {
+    if (!m_outlook)
+        m_outlook = new OutlookWindow(m_game, &m_table);
+    m_outlook->refresh();
+    m_outlook->show();
+    m_outlook->raise();
+    m_outlook->activateWindow();
 }
 
 bool TableHelp::showing() const {
@@ -392,6 +407,9 @@ bool TableHelp::handleKey(QObject* watched, QKeyEvent* event) {
         return true;
     case Qt::Key_F2:
         showStatistics();
+        return true;
+    case Qt::Key_F3:
+        showOutlook();
         return true;
     case Qt::Key_Escape:
         emit chipPutAway();
@@ -611,6 +629,9 @@ void TableHelp::describeControls() {
     m_statisticsButton->setAccessibleName(QStringLiteral("Statistik"));
     m_statisticsButton->setAccessibleDescription(
         QStringLiteral("Zahlen, Verlauf und Fairness dieses Spiels (F2)"));
+    m_outlookButton->setAccessibleName(QStringLiteral("Prognose"));
+    m_outlookButton->setAccessibleDescription(
+        QStringLiteral("Wohin diese Eins\u00e4tze \u00fcber viele Drehungen f\u00fchren (F3)"));
     ui.boardStrip->setAccessibleName(QStringLiteral("Tafel der gespielten Zahlen"));
     ui.boardBoxes[0]->setAccessibleName(QStringLiteral("Hinweis der Zahlentafel"));
     for (std::size_t i = 1; i < ui.boardBoxes.size(); ++i) {

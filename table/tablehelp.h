@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "outlook/outlookwindow.h"
 #include "platform/controls.h"
 #include "rules/rules.h"
 #include "stats/statswindow.h"
@@ -19,15 +20,16 @@ class QTimer;
 
 // Help around the table that leaves the game as it is: hovering a field lights up the numbers
 // it covers and names the bet and its payout; hovering the small wheel shows what the next
-// spin risks; F2 or a small button opens the statistics of the run; the keyboard plays the
-// whole game; and every field and control tells a screen reader what it is.
+// spin risks; F2 or a small button opens the statistics of the run, F3 or another the outlook
+// of the bets on the table; the keyboard plays the whole game; and every field and control
+// tells a screen reader what it is.
 //
 // Keyboard: the four buttons keep the focus and Space presses "Spielen" as before, until an
 // arrow key is pressed. From then on a frame marks a field and Space or Enter places the chip
 // in hand there; Tab or Escape hand the keys back to the buttons. 1, 5 and 0 pick up a chip,
-// Backspace takes the last field back, Escape puts the chip away, F2 shows the statistics.
-// A key that picks up a chip brings the frame up, so that Space or Enter places it; Space with
-// no chip in hand presses "Spielen".
+// Backspace takes the last field back, Escape puts the chip away, F2 shows the statistics,
+// F3 the outlook. A key that picks up a chip brings the frame up, so that Space or Enter places it;
+// Space with no chip in hand presses "Spielen".
 //
 // It asks the game the table's one question, whether bets are being placed, and while they
 // are not it does nothing and shows nothing. What it wants done it asks for by its signals.
@@ -92,6 +94,9 @@ public:
     QPushButton* statisticsButton() const { return m_statisticsButton; }
     StatisticsWindow* statisticsWindow() const { return m_statistics; }
     void showStatistics();
+    QPushButton* outlookButton() const { return m_outlookButton; }
+    OutlookWindow* outlookWindow() const { return m_outlook; }
+    void showOutlook();
 
 signals:
     void chipWanted(std::int16_t value);
@@ -127,6 +132,8 @@ private:
     QTimer* m_popupDelay = nullptr;
     QPushButton* m_statisticsButton = nullptr;
     QPointer<StatisticsWindow> m_statistics;
+    QPushButton* m_outlookButton = nullptr;
+    QPointer<OutlookWindow> m_outlook;
     int m_hovered = -1;
     bool m_frameActive = false;
     int m_frameField = 0;

@@ -7,6 +7,10 @@
 // Each test function starts its own Xvfb; a missing tool fails the run with the package to
 // install, since a silent skip would hide that the game was never seen on a real display.
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -172,6 +178,90 @@ bool handTo(const Player& player, const QString& path, int mode) {
            ::chmod(native.constData(), static_cast<mode_t>(mode)) == 0;
 }
 
+// What a screen reader hears: the accessible objects of the programs on a private session bus,
+// read over AT-SPI the way Orca reads them.
+class ScreenReader {
+public:
+    explicit ScreenReader(const QString& sessionAddress) {
+        QDBusConnection session =
+            QDBusConnection::connectToBus(sessionAddress, QStringLiteral("e2e-session"));
+        const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            m_bus = QDBusConnection::connectToBus(reply.arguments().constFirst().toString(),
+                                                  QStringLiteral("e2e-a11y"));
+    }
+    ~ScreenReader() {
+        QDBusConnection::disconnectFromBus(QStringLiteral("e2e-a11y"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("e2e-session"));
+    }
+
+    // The names of everything inside the top-level windows called title.
+    QStringList namesInWindow(const QString& title) {
+        QStringList names;
+        for (const Node& application :
+             children({QStringLiteral("org.a11y.atspi.Registry"),
+                       QStringLiteral("/org/a11y/atspi/accessible/root")}))
+            for (const Node& window : children(application))
+                if (name(window) == title)
+                    collect(window, names, 0);
+        return names;
+    }
+
+private:
+    struct Node {
+        QString service;
+        QString path;
+    };
+
+    QList<Node> children(const Node& node) {
+        QList<Node> found;
+        const QDBusMessage reply = m_bus.call(QDBusMessage::createMethodCall(
+            node.service, node.path, QStringLiteral("org.a11y.atspi.Accessible"),
+            QStringLiteral("GetChildren")));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return found;
+        const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            Node child;
+            QDBusObjectPath path;
+            list.beginStructure();
+            list >> child.service >> path;
+            list.endStructure();
+            child.path = path.path();
+            found.append(child);
+        }
+        list.endArray();
+        return found;
+    }
+
+    QString name(const Node& node) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+        const QDBusMessage reply = m_bus.call(get);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+    }
+
+    void collect(const Node& node, QStringList& names, int depth) {
+        if (depth > 8)
+            return;
+        for (const Node& child : children(node)) {
+            const QString text = name(child);
+            if (!text.isEmpty())
+                names.append(text);
+            collect(child, names, depth + 1);
+        }
+    }
+
+    QDBusConnection m_bus{QStringLiteral("e2e-none")};
+};
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -189,6 +279,7 @@ private slots:
     void closingTheTableDuringTheCountUpWaitsForTheSpinThenEnds();
     void aWholeGameIsPlayedWithTheKeyboardAlone();
     void keysPressedDuringTheSpinChangeNothing();
+    void theOutlookOpensWithF3AndAScreenReaderHearsItsChances();
 
 private:
     // How a game goes on once the first spin's wheel has stopped.
@@ -213,6 +304,8 @@ private:
     void playOneSpinAndEnd(const Run& run, int stakeChoice, Then then = Then::PressBeenden);
     void waitForTheWheelToComeAndGo(const Run& run, const QString& shot);
     void askToClose(const Window& window);
+    void prepareRun(Run& run, const QString& name);
+    std::optional<Window> startWithEnter(const Run& run);
 
     QString xdotool(const QStringList& arguments);
     QList<Window> gameWindows();
@@ -849,31 +942,60 @@ QStringList coverEveryNumberByKeys() {
     return keys;
 }
 
-void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
-    Run run;
-    run.programFolder = copyProgramFolder(QStringLiteral("keyboard"));
-    const QString config = m_scratch.filePath(QStringLiteral("keyboard/config"));
-    const QString runtime = m_scratch.filePath(QStringLiteral("keyboard/runtime"));
+// A run of its own under name: a copy of the program folder, settings and runtime folders, and
+// a clean folder for its screenshots.
+void TestEndToEnd::prepareRun(Run& run, const QString& name) {
+    run.programFolder = copyProgramFolder(name);
+    const QString config = m_scratch.filePath(name + QStringLiteral("/config"));
+    const QString runtime = m_scratch.filePath(name + QStringLiteral("/runtime"));
     QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
     QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     run.environment = baseEnvironment(runtime);
     run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    run.shots = QStringLiteral(E2E_SHOTS_DIR "/keyboard");
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/") + name;
     QDir(run.shots).removeRecursively();
     QVERIFY(QDir().mkpath(run.shots));
+}
+
+// Starts the game and takes the focused choice, 250 chips, with Enter on the start screen; the
+// table window, or nothing when a step failed (and said which).
+std::optional<Window> TestEndToEnd::startWithEnter(const Run& run) {
     const auto titled = [](const QString& title) {
         return [title](const Window& window) { return window.title == title; };
     };
-
     startGame(run);
     const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
-    QVERIFY2(table, "no table window");
     const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
-    QVERIFY2(start, "no start screen");
-    // Enter starts the game with the focused choice, 250 chips.
+    if (!table || !start)
+        return std::nullopt;
     pointAt(*start, {20, 330});
     keys({QStringLiteral("Return")});
-    QVERIFY2(waitUntilGone(start->id), "Enter on the start screen did not start the game");
+    if (!waitUntilGone(start->id)) {
+        qWarning("Enter on the start screen did not start the game");
+        return std::nullopt;
+    }
+    return table;
+}
+
+// The frame shows on the zero with the first arrow, then walks down past the dozens to "Rouge".
+QStringList rougeByKeys() {
+    QStringList keys;
+    for (const char* key : {"Left", "Down", "Down", "Left", "Down", "Left", "Left"})
+        keys << QLatin1String(key);
+    return keys;
+}
+
+void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
+    Run run;
+    prepareRun(run, QStringLiteral("keyboard"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString config = m_scratch.filePath(QStringLiteral("keyboard/config"));
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+    const std::optional<Window> table = startWithEnter(run);
+    QVERIFY2(table, "the game did not start with Enter on the start screen");
 
     // A quiet spot of the felt: the keys go to the table, and no help pops up there.
     const QPoint felt(640, 440);
@@ -942,6 +1064,94 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
 
     QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Options/1")).toString(), QStringLiteral("-1"));
+    // The record: one game of 250 chips, one spin with 37 chips on the table, one chip down.
+    QFile record(config + QStringLiteral("/Velquist/roulette.bilanz"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray recorded = record.readAll();
+    QVERIFY2(recorded.contains("\n1 1 1 37 -1 -1 -1 "), recorded.constData());
+}
+
+// One chip on "Rouge", placed by keys; F3 opens "Prognose", and its figures are read the way a
+// screen reader reads them. Over 10 spins with 250 chips the game cannot stop, so being ahead
+// is the binomial chance of more than 5 wins out of 10 at 18/37 each.
+void TestEndToEnd::theOutlookOpensWithF3AndAScreenReaderHearsItsChances() {
+    const QString dbusDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    QVERIFY2(!dbusDaemon.isEmpty(), qPrintable(missingToolMessage(QStringLiteral("dbus-daemon"),
+                                                                  QStringLiteral("dbus-daemon"))));
+    QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")),
+             qPrintable(missingToolMessage(QStringLiteral("at-spi-bus-launcher"),
+                                           QStringLiteral("at-spi2-core"))));
+    Run run;
+    prepareRun(run, QStringLiteral("outlook"));
+    if (QTest::currentTestFailed())
+        return;
+    // A session bus of the test's own; the accessibility bus starts on it when asked for.
+    QProcess bus;
+    bus.setProcessEnvironment(run.environment);
+    bus.start(dbusDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                           QStringLiteral("--print-address=1")});
+    QVERIFY2(bus.waitForStarted(kStepTimeoutMs), qPrintable(bus.errorString()));
+    const auto stopBus = qScopeGuard([&bus] {
+        bus.terminate();
+        if (!bus.waitForFinished(5000))
+            bus.kill();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!bus.canReadLine() && clock.elapsed() < kStepTimeoutMs)
+        bus.waitForReadyRead(200);
+    const QString address = QString::fromLatin1(bus.readLine()).trimmed();
+    QVERIFY2(!address.isEmpty(), "the session bus reported no address");
+
+    run.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    run.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+
+    const std::optional<Window> table = startWithEnter(run);
+    QVERIFY2(table, "the game did not start with Enter on the start screen");
+
+    const QPoint felt(640, 440);
+    pointAt(*table, felt);
+    keys(rougeByKeys());
+    keys({QStringLiteral("1"), QStringLiteral("space"), QStringLiteral("F3")});
+    const auto outlook =
+        waitForWindow(titled(QStringLiteral("Prognose")), QStringLiteral("the outlook window"));
+    QVERIFY2(outlook, "F3 showed no outlook");
+    shotOf(*outlook, run, QStringLiteral("o1-outlook"));
+
+    ScreenReader reader(address);
+    const QString aheadPrefix =
+        QStringLiteral("Chance, über dem heutigen Stand von 250 zu liegen: ");
+    QStringList heard;
+    QString ahead;
+    clock.restart();
+    while (ahead.isEmpty() && clock.elapsed() < kStepTimeoutMs) {
+        heard = reader.namesInWindow(QStringLiteral("Prognose"));
+        for (const QString& name : heard)
+            if (name.startsWith(aheadPrefix))
+                ahead = name;
+        if (ahead.isEmpty())
+            QThread::msleep(200);
+    }
+    QVERIFY2(!ahead.isEmpty(),
+             qPrintable(QStringLiteral("heard: ") + heard.join(QStringLiteral(" | "))));
+    QVERIFY2(heard.contains(QStringLiteral("Prognose: diese Einsätze 10 Drehungen lang")),
+             qPrintable(heard.join(QStringLiteral(" | "))));
+    QVERIFY(heard.contains(QStringLiteral("Erwarteter Verlust: 0,03 Jetons je Drehung")));
+    const double p = 18.0 / 37.0;
+    double binomial = 0.0;
+    for (int wins = 6; wins <= 10; ++wins) {
+        double ways = 1.0;
+        for (int i = 0; i < wins; ++i)
+            ways = ways * (10 - i) / (i + 1);
+        binomial += ways * std::pow(p, wins) * std::pow(1 - p, 10 - wins);
+    }
+    const QString shown = ahead.mid(aheadPrefix.size());
+    QCOMPARE(shown,
+             QString::number(100 * binomial, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+                 QStringLiteral(" %"));
 }
 
 // A 250-chip game with a chip on every number, one spin with Escape and Space, then "Beenden".

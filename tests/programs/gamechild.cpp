@@ -1,11 +1,13 @@
 // A small program for the kill tests, run as a child process. "write n" stores the standings
 // n + 1, n + 2, ... through the game's store and prints each one for which WriteSetting
-// returned true. "spin" opens the real table window, covers every number and spins the real wheel;
-// it prints "wheel", "count-up" and "pause" as the spin reaches each, so that the test can end the
-// session right there.
+// returned true. "record" adds a played game to the record over and over and prints the games
+// of its type each time the record is on disk. "spin" opens the real table window, covers every
+// number and spins the real wheel; it prints "wheel", "count-up" and "pause" as the spin reaches
+// each, so that the test can end the session right there.
 #include "platform/events.h"
 #include "platform/launcher.h"
 #include "platform/system.h"
+#include "settings/recordstore.h"
 #include "settings/settings.h"
 #include "table/frmroulette.h"
 #include "wheel/frmgo.h"
@@ -47,6 +49,22 @@ int writeForever(long long from) {
     }
 }
 
+int recordForever() {
+    game::Game played;
+    played.choose(1, 250);
+    played.takeChip(1);
+    played.placeChip(17);
+    played.startSpin();
+    played.settle(4);
+    played.renewBets();
+    long long games = settings::LoadRecord().record.types[0].games;
+    for (;;) {
+        if (settings::RecordGame(played).stored)
+            std::printf("%lld\n", ++games);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -54,6 +72,8 @@ int main(int argc, char* argv[]) {
     platform::setProgramName(QStringLiteral("roulette"));
     if (argc > 1 && std::strcmp(argv[1], "write") == 0)
         return writeForever(argc > 2 ? std::atoll(argv[2]) : 0);
+    if (argc > 1 && std::strcmp(argv[1], "record") == 0)
+        return recordForever();
 
     QApplication app(argc, argv);
     SayingLauncher launcher;

@@ -1,7 +1,8 @@
 // Kills at random moments while the game writes: at start-up (the real game) and while a
-// standing is stored over and over (a child that uses the game's store). The settings file must
-// always be the old one or the new one, and a standing the store confirmed is never lost. Then
-// the session ends in the middle of a spin: the program must close the ordinary way.
+// standing or the record of games is stored over and over (a child that uses the game's store). The
+// settings file must always be the old one or the new one, and a standing the store confirmed is
+// never lost. Then the session ends in the middle of a spin: the program must close the ordinary
+// way.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,6 +87,7 @@ class KillTest : public QObject {
 private slots:
     void aKilledStartLeavesTheOldStoreOrTheNew();
     void aConfirmedStandingSurvivesAnyKill();
+    void aConfirmedRecordSurvivesAnyKill();
     void aSessionThatEndsMidSpinClosesTheOrdinaryWay_data();
     void aSessionThatEndsMidSpinClosesTheOrdinaryWay();
 };
@@ -164,6 +166,49 @@ void KillTest::aConfirmedStandingSurvivesAnyKill() {
           kills, stored + 35, leftovers);
 }
 
+// The record file is written the same way: after any kill it reads in full, with the games the
+// child confirmed or one more, and the settings beside it are untouched.
+void KillTest::aConfirmedRecordSurvivesAnyKill() {
+    Store store;
+    const QByteArray seed = QString::fromLatin1(kSeed).arg(7).toLatin1();
+    store.write(seed);
+    const QString record = store.folder() + QStringLiteral("/roulette.bilanz");
+    const auto gamesInRecord = [&record]() -> long long {
+        QFile in(record);
+        if (!in.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> lines = in.readAll().split('\n');
+        // "Bilanz 1", one line per game type, "Ende": anything else is a torn file.
+        if (lines.size() != 6 || lines[0] != "Bilanz 1" || lines[4] != "Ende")
+            return -1;
+        return lines[1].split(' ').value(1).toLongLong();
+    };
+    const int kills = 100;
+    long long stored = 0;
+    for (int i = 0; i < kills; ++i) {
+        QProcess writer;
+        store.start(writer, QStringLiteral(GAME_CHILD), {QStringLiteral("record")});
+        killAfter(writer, QRandomGenerator::global()->bounded(30000));
+        long long confirmed = stored;
+        for (const QByteArray& line : writer.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                confirmed = line.toLongLong();
+        }
+        const long long found = gamesInRecord();
+        QVERIFY2(found == confirmed || found == confirmed + 1,
+                 qPrintable(QStringLiteral("kill %1: %2 games stored, %3 confirmed")
+                                .arg(i)
+                                .arg(found)
+                                .arg(confirmed)));
+        stored = found;
+        QCOMPARE(store.content(), seed);
+    }
+    const QStringList left = QDir(store.folder()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.size() <= 3, qPrintable(left.join(QLatin1Char(' '))));
+    QVERIFY(!left.join(QLatin1Char(' ')).contains(QStringLiteral("beschaedigt")));
+    qInfo("%d kills while recording games: %lld recorded in all", kills, stored);
+}
+
 void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay_data() {
     QTest::addColumn<QByteArray>("phase");
     QTest::addColumn<bool>("spinEnds");
@@ -200,8 +245,11 @@ void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay() {
     QCOMPARE(said.split('\n').contains("spun"), spinEnds);
     QCOMPARE(said.split('\n').contains("promotion"), spinEnds);
     QCOMPARE(store.content(), seed);
-    QCOMPARE(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("roulette.ini")});
+    // A game closed after its spin is counted in the record; one whose spin never ended is not.
+    QStringList files{QStringLiteral("roulette.ini")};
+    if (spinEnds)
+        files.prepend(QStringLiteral("roulette.bilanz"));
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 QTEST_GUILESS_MAIN(KillTest)

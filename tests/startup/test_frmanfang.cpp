@@ -1,5 +1,6 @@
 #include "dialog/frmmb.h"
 #include "platform/system.h"
+#include "settings/recordstore.h"
 #include "settings/settings.h"
 #include "sound/modul.h"
 #include "startup/frmanfang.h"
@@ -8,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -134,6 +137,78 @@ private slots:
         for (const QLabel* label : {anfang.standing250, anfang.standing100, anfang.standing50})
             QCOMPARE(label->isVisibleTo(&anfang), !cleared);
         QVERIFY(anfang.clearStandingsButton->isVisibleTo(&anfang));
+    }
+
+    // "Bilanz" shows the record of every game type; "Bilanz löschen" asks the same question
+    // window as "löschen" and clears only on "Ja", leaving the standings alone.
+    void theRecordIsShownOnRequestAndClearedOnlyOnJa_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("Ja") << "Ja" << true;
+        QTest::newRow("Nein") << "Nein" << false;
+    }
+    void theRecordIsShownOnRequestAndClearedOnlyOnJa() {
+        QFETCH(QString, answer);
+        QFETCH(bool, cleared);
+        Fixture fixture({{"First", "1"}, {"2", "-35"}});
+        insight::Record record;
+        insight::Add(record, {2, 14, 30, -35}, "2026-12-13");
+        QVERIFY(settings::SaveRecord(record));
+        QString question;
+        fixture.environment.setModalHook([&](QDialog& dialog) {
+            auto* mb = qobject_cast<frmMB*>(&dialog);
+            if (!mb)
+                return 0;
+            question = dialog.windowTitle() + QLatin1Char('|') + mb->messageText->text();
+            (answer == QStringLiteral("Ja") ? mb->cmdJa : mb->cmdNein)->click();
+            return 0;
+        });
+        frmAnfang anfang(*fixture.table);
+        anfang.show();
+        QVERIFY(!anfang.recordPanel->isVisibleTo(&anfang));
+        QTest::mouseClick(anfang.recordButton, Qt::LeftButton);
+        QVERIFY(anfang.recordPanel->isVisibleTo(&anfang));
+        QVERIFY(question.isEmpty());
+        QVERIFY2(
+            anfang.recordPanel->accessibleDescription().contains(QStringLiteral(
+                "100 Jetons: 1 Spiel, 14 Drehungen, 30 Jetons gesetzt, Ergebnis: \u221235 Jetons")),
+            qPrintable(anfang.recordPanel->accessibleDescription()));
+
+        QTest::mouseClick(anfang.clearRecordButton, Qt::LeftButton);
+        QCOMPARE(question, QStringLiteral("Achtung|Die ganze Bilanz löschen?"));
+        QCOMPARE(settings::LoadRecord().record == insight::Record{}, cleared);
+        QCOMPARE(
+            anfang.recordPanel->accessibleDescription().contains(QStringLiteral("14 Drehungen")),
+            !cleared);
+        QCOMPARE(fixture.stored("2"), QStringLiteral("-35"));
+        QTest::mouseClick(anfang.recordButton, Qt::LeftButton);
+        QVERIFY(!anfang.recordPanel->isVisibleTo(&anfang));
+    }
+
+    void aDamagedRecordIsSetAsideWithAMessage() {
+        Fixture fixture(Store{{"First", "1"}});
+        QFile damaged(settings::RecordFilePath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("Bilanz 1\n1 kaputt\n");
+        damaged.close();
+        QString message;
+        fixture.environment.setModalHook([&](QDialog& dialog) {
+            if (auto* mb = qobject_cast<frmMB*>(&dialog))
+                message = mb->messageText->text();
+            return 0;
+        });
+        frmAnfang anfang(*fixture.table);
+        anfang.show();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside")));
+        QTest::mouseClick(anfang.recordButton, Qt::LeftButton);
+        QVERIFY2(message.startsWith(QStringLiteral("Die Bilanz konnte nicht gelesen werden.")),
+                 qPrintable(message));
+        const QStringList aside = QDir(QFileInfo(settings::RecordFilePath()).path())
+                                      .entryList({QStringLiteral("roulette.bilanz.beschaedigt-*")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(message.contains(aside.constFirst()));
+        QVERIFY(anfang.recordPanel->accessibleDescription().contains(
+            QStringLiteral("Noch kein Spiel dieser Art beendet.")));
     }
 
     // The store turns unwritable while the screen is open: its folder becomes a file. The

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "platform/random.h"
 #include "platform/system.h"
+#include "settings/recordstore.h"
 
 #include <QAbstractEventDispatcher>
 #include <QSettings>
@@ -55,6 +56,8 @@ private slots:
     void endOfGameReportsAndStoresTheStanding();
     void endOfGameThatCannotStoreTheStandingSaysSoOnce();
     void endingBeforeAnySpinClosesTheWindowWithThePromotion();
+    void everyEndOfAPlayedGameRecordsItOnceAsScored_data();
+    void everyEndOfAPlayedGameRecordsItOnceAsScored();
     void startScreenOpensOnceShortlyAfterShowing();
     void wholeSpinInRealTimePaysCountsAndRenews();
     void spielenHasTheFocusAfterEverySpinAndMessage_data();
@@ -356,6 +359,44 @@ void TableSpinTest::endingBeforeAnySpinClosesTheWindowWithThePromotion() {
     QVERIFY(f.env.exits.empty());
     QCOMPARE(f.env.launcher.urls.size() + f.env.launcher.programs.size(), std::size_t(1));
     QVERIFY(!QFile::exists(f.env.settingsFile()));
+}
+
+// "Beenden", the close box and the session's end (which closes the window the same way) all
+// count a played game in the record, as it is scored, and only once; closing cannot hide a loss.
+void TableSpinTest::everyEndOfAPlayedGameRecordsItOnceAsScored_data() {
+    QTest::addColumn<bool>("played");
+    QTest::addColumn<bool>("beenden");
+    QTest::newRow("Beenden, then the window closes") << true << true;
+    QTest::newRow("close box") << true << false;
+    QTest::newRow("close box, never played") << false << false;
+    QTest::newRow("Beenden, never played") << false << true;
+}
+
+void TableSpinTest::everyEndOfAPlayedGameRecordsItOnceAsScored() {
+    QFETCH(bool, played);
+    QFETCH(bool, beenden);
+    TableFixture f;
+    frmRoulette& w = f.window;
+    w.show();
+    w.ChooseGame(2, 100);
+    f.place(10, 1);
+    f.wheelNumbers = {4};
+    if (played)
+        w.Spin();
+    f.place(5, 2);
+    if (beenden)
+        w.controls().endButton->click();
+    w.close();
+
+    const insight::Record record = settings::LoadRecord().record;
+    QCOMPARE(record.types[1].games, played ? 1 : 0);
+    if (played) {
+        QCOMPARE(record.types[1].spins, 1);
+        QCOMPARE(record.types[1].staked, 10);
+        QCOMPARE(record.types[1].results, -10);
+        QCOMPARE(record.types[1].worst, -10);
+    }
+    QCOMPARE(record.types[0].games + record.types[2].games, 0);
 }
 
 void TableSpinTest::startScreenOpensOnceShortlyAfterShowing() {

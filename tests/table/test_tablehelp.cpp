@@ -77,6 +77,7 @@ private slots:
     void aChipKeyDuringTheCountUpCannotRunTheBalanceIntoDebt();
     void aScreenReaderHearsWhatEachControlHolds();
     void f2ShowsTheStatisticsOfTheSpinsPlayed();
+    void f3ShowsTheOutlookOfTheBetsOnTheTable();
 };
 
 void TableHelpTest::hoveringAFieldLightsItsNumbersAndNamesTheBet_data() {
@@ -533,6 +534,9 @@ void TableHelpTest::f2ShowsTheStatisticsOfTheSpinsPlayed() {
              QStringLiteral(
                  "Erst 2 Drehungen: zu wenige Drehungen für ein Urteil über den Kessel (ab 185)."));
     QVERIFY(stats->noMemory->text().startsWith(QStringLiteral("Frühere Zahlen sagen nichts")));
+    // The game being played is not in the record until it ends.
+    QCOMPARE(stats->record->accessibleName(),
+             QStringLiteral("Bilanz mit 50 Jetons: Noch kein Spiel dieser Art beendet."));
     // No hot or cold numbers: the window never singles out a number as due or lucky.
     for (const QLabel* label : stats->findChildren<QLabel*>())
         QVERIFY2(
@@ -542,6 +546,28 @@ void TableHelpTest::f2ShowsTheStatisticsOfTheSpinsPlayed() {
 
     h.statisticsButton()->click();
     QCOMPARE(f.window.findChildren<StatisticsWindow*>().size(), 1);
+}
+
+// F3 and the button beside "Statistik" open one outlook, transient for the table, for the bets
+// now on it.
+void TableHelpTest::f3ShowsTheOutlookOfTheBetsOnTheTable() {
+    TableFixture f;
+    f.window.ChooseGame(3, 50);
+    f.place(5, 146);
+
+    table::TableHelp& h = helpOf(f.window);
+    QTest::keyClick(f.window.controls().spinButton, Qt::Key_F3);
+    OutlookWindow* outlook = h.outlookWindow();
+    QVERIFY(outlook && outlook->isVisible());
+    QCOMPARE(outlook->parentWidget(), &f.window);
+    QCOMPARE(outlook->expectedLoss->text(),
+             QStringLiteral("Erwarteter Verlust: 0,14 Jetons je Drehung"));
+    QVERIFY(outlook->ahead->text().startsWith(
+        QStringLiteral("Chance, über dem heutigen Stand von 50 zu liegen: ")));
+
+    h.outlookButton()->click();
+    QCOMPARE(f.window.findChildren<OutlookWindow*>().size(), 1);
+    QCOMPARE(h.outlookButton()->accessibleName(), QStringLiteral("Prognose"));
 }
 
 QTEST_MAIN(TableHelpTest)
