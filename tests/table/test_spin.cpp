@@ -382,7 +382,7 @@ void TableSpinTest::everyEndOfAPlayedGameRecordsItOnceAsScored() {
     f.place(10, 1);
     f.wheelNumbers = {4};
     if (played)
-        w.Spin();
+        f.spin();
     f.place(5, 2);
     if (beenden)
         w.controls().endButton->click();
