@@ -65,7 +65,11 @@ const QColor kDisplayBlue(0, 48, 112);
 const QColor kPlayBlue(0, 48, 150);
 const QColor kBoardYellow(255, 255, 238);
 const QColor kBoardRed(192, 0, 0);
-const QColor kBoardGreen(0, 255, 0);
+// The zero's green on the layout: the board's light green read badly on its white boxes.
+const QColor kBoardGreen(18, 140, 64);
+
+// Behind "Ihr Pot" and the balance display.
+constexpr QPoint kPotPlaqueAt(723, 147);
 
 // How long the table waits before it clears bets that cannot be renewed. Nothing can end a
 // payout then, so the wait only lets pending input and repaints through, and it sleeps between
@@ -117,12 +121,14 @@ QPushButton* makeButton(QWidget* parent, const QRect& geometry, const QString& c
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
     button->setStyleSheet(
+        // Every button wears the same quiet rim; only the focus is gold, so the button that
+        // Space presses is the one that stands out, and "Spielen" only while it has the focus.
         QStringLiteral("QPushButton { background: %1; color: white; border: 2px outset %2;"
                        " border-radius: 3px; }"
-                       "QPushButton:focus { border-color: %3; }"
+                       "QPushButton:focus { border: 3px solid rgb(255, 214, 90); }"
                        "QPushButton:pressed { border-style: inset; }"
                        "QPushButton:disabled { color: rgb(120, 135, 165); }")
-            .arg(colour.name(), colour.lighter(170).name(), colour.lighter(260).name()));
+            .arg(colour.name(), kDisplayBlue.lighter(150).name()));
     return button;
 }
 
@@ -181,10 +187,9 @@ void frmRoulette::createControls() {
     ui.fiveChipOnTable = makeImage(ui.layout, {8, 288, 32, 28});
     ui.tenChipOnTable = makeImage(ui.layout, {8, 328, 32, 28});
 
-    ui.cornerChipBox = new QWidget(this);
-    ui.cornerChipBox->setGeometry(536, 0, 56, 33);
-    ui.cornerChipBox->setAutoFillBackground(true);
-    setColours(ui.cornerChipBox, kDisplayBlue, Qt::white);
+    // A wooden holder at the end of the board, of the rail's wood, so the chip in it reads as
+    // one to pick up like those in the tray.
+    ui.cornerChipBox = makeImage(this, {536, 0, 56, 33});
     ui.cornerChip = makeImage(ui.cornerChipBox, {10, 6, 32, 28});
 
     ui.boardStrip = makeBox(this, table::kBoardStrip, platform::comicFont(9.75));
@@ -294,6 +299,8 @@ void frmRoulette::loadPictures() {
     m_felt = art::felt(dpr);
     ui.layout->setPicture(art::tableLayout(dpr));
     ui.smallWheel->setPicture(art::smallWheel(dpr));
+    m_potPlaque = art::potPlaque(dpr);
+    ui.cornerChipBox->setPicture(art::chipWell(dpr));
     for (const ChipChoice& choice : m_chipChoices) {
         choice.control->setPicture(art::chip(choice.value, dpr));
         choice.copyOnTable->setPicture(choice.control->picture());
@@ -316,6 +323,8 @@ void frmRoulette::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.drawPixmap(0, 0, m_felt);
+    // The balance sits on the rail's edge; the plaque makes that its place.
+    painter.drawPixmap(kPotPlaqueAt, m_potPlaque);
 }
 
 void frmRoulette::showEvent(QShowEvent* event) {
@@ -526,6 +535,7 @@ bool frmRoulette::SettleBets() {
     const Controls& ui = m_ui;
     const bool won = m_game.settle(spinNumber);
     showWin();
+    emit spinSettled();
     if (!won)
         return false;
     Modul::Sound(kWinSound, 1);

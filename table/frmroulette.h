@@ -59,7 +59,7 @@ public:
         platform::Image* oneChipOnTable = nullptr;
         platform::Image* fiveChipOnTable = nullptr;
         platform::Image* tenChipOnTable = nullptr;
-        QWidget* cornerChipBox = nullptr;
+        platform::Image* cornerChipBox = nullptr;
         platform::Image* cornerChip = nullptr;
         platform::Image* smallWheel = nullptr; // a click spins, as "Spielen" does
         // Element k holds the chip for a stake of k + 1: the chips above for 1, 5 and 10, hidden
@@ -117,6 +117,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+signals:
+    // A spin has been settled and recorded in the game's history.
+    void spinSettled();
+
 private:
     void createControls();
     void connectControls();
@@ -146,6 +150,7 @@ private:
     frmGo* m_go = nullptr;
     table::TableHelp* m_help = nullptr;
     QPixmap m_felt;
+    QPixmap m_potPlaque;
     bool m_spinRunning = false;
     bool m_closeWhenSpun = false;
     bool m_shownOnce = false;

@@ -219,6 +219,11 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
                        " border: 1px solid rgb(70, 100, 160); border-radius: 3px; }"
                        "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"));
     connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
+    // An open statistics window follows the game, so all its parts count the same spins.
+    connect(&table, &frmRoulette::spinSettled, this, [this] {
+        if (m_statistics)
+            m_statistics->refresh();
+    });
 
     // The layout follows the pointer itself and names the field under it as a click there would
     // bet, whichever control lies on top.

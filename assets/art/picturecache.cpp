@@ -126,6 +126,8 @@ void cacheEveryPicture() {
             highlightedChip(value, dpr);
         }
         smallWheel(dpr);
+        chipWell(dpr);
+        potPlaque(dpr);
         startBackground(dpr);
         wheel(dpr);
         ball(dpr);

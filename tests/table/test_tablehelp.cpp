@@ -74,6 +74,7 @@ private slots:
     void spielenHasTheKeysAgainAfterAPayout();
     void aScreenReaderHearsWhatEachControlHolds();
     void f2ShowsTheStatisticsOfTheSpinsPlayed();
+    void anOpenStatisticsWindowCountsEverySpinInEveryPart();
 };
 
 void TableHelpTest::hoveringAFieldLightsItsNumbersAndNamesTheBet_data() {
@@ -400,6 +401,36 @@ void TableHelpTest::f2ShowsTheStatisticsOfTheSpinsPlayed() {
 
     h.statisticsButton()->click();
     QCOMPARE(f.window.findChildren<StatisticsWindow*>().size(), 1);
+}
+
+// The headline and the verdict once kept the count of the opening while the bars and the plot,
+// which read the game when they paint, went on.
+void TableHelpTest::anOpenStatisticsWindowCountsEverySpinInEveryPart() {
+    TableFixture f;
+    f.window.ChooseGame(3, 50);
+    table::TableHelp& h = helpOf(f.window);
+    h.showStatistics();
+    StatisticsWindow* stats = h.statisticsWindow();
+    QCOMPARE(stats->heading->text(), QStringLiteral("Dieses Spiel: noch keine Drehung"));
+    QCOMPARE(stats->verdict->text(), QStringLiteral("Noch keine Drehung gespielt: Ein Urteil "
+                                                    "über den Kessel gibt es ab 185 Drehungen."));
+
+    f.place(1, 17);
+    f.wheelNumbers = {4, 0, 5};
+    f.window.Spin();
+    f.window.Spin();
+    f.window.Spin();
+
+    QVERIFY(stats->isVisible());
+    QCOMPARE(stats->heading->text(), QStringLiteral("Dieses Spiel: 3 Drehungen"));
+    QCOMPARE(stats->colourShares->text(),
+             QStringLiteral("Rot 33,3 %   ·   Schwarz 33,3 %   ·   Zero 33,3 %"));
+    QCOMPARE(stats->verdict->text(),
+             QStringLiteral(
+                 "Erst 3 Drehungen: zu wenige Drehungen für ein Urteil über den Kessel (ab 185)."));
+    for (const QWidget* plot : stats->findChildren<QWidget*>())
+        if (!plot->accessibleDescription().isEmpty())
+            QCOMPARE(plot->accessibleDescription(), QStringLiteral("3 Drehungen"));
 }
 
 QTEST_MAIN(TableHelpTest)
