@@ -1,4 +1,5 @@
 #include "wheel/frmgo.h"
+#include "wheel/ballglide.h"
 
 #include "assets/art.h"
 #include "platform/dialogframe.h"
@@ -54,7 +55,10 @@ frmGo::frmGo(std::int16_t& zahl, QWidget* parent)
     for (int place = 0; place < kPlaces; ++place) {
         ballPlaces[place] = new platform::Image(m_client);
         ballPlaces[place]->setGeometry(QRect(art::kBallPlaces[place], kBallSize));
+        ballPlaces[place]->hide();
     }
+    ballGlide = new BallGlide(art::kBallPlaces, m_client);
+    ballGlide->setGeometry(QRect(QPoint(0, 0), kClientSize));
 
     numberLabel = new QLabel(m_client);
     numberLabel->setGeometry(kLabelGeometry);
@@ -84,6 +88,7 @@ void frmGo::resetControls() {
 
     // Taken at every opening, so the ball is sharp on whichever screen the window opens.
     ballPicture->setPicture(art::ball(devicePixelRatioF()));
+    ballGlide->setBall(ballPicture->picture());
     for (platform::Image* place : ballPlaces)
         place->clearPicture();
     numberLabel->setText(QStringLiteral("0"));
@@ -94,6 +99,7 @@ void frmGo::load() {
     resetControls();
     m_finished = false;
     putBall(placeAfter(0));
+    ballGlide->placeAt(placeAfter(0));
     // In double precision, so that no float just below 1 can round up to a run-out of 50.
     const double r = platform::random().next();
     RunOut = static_cast<std::int16_t>(std::floor(r * 10.0) + 40);
@@ -106,6 +112,7 @@ void frmGo::startRun() {
     Modul::Sound(kStartSound, 1);
     startTimer->setEnabled(false);
     fastStepTimer->setEnabled(true);
+    rollToNextStep();
 }
 
 void frmGo::stepFast() {
@@ -127,6 +134,7 @@ void frmGo::stepFast() {
         putBall(placeAfter(FastStep));
         setLabelColour(kLabelRunning);
     }
+    rollToNextStep();
 }
 
 void frmGo::stepSlow() {
@@ -147,6 +155,7 @@ void frmGo::stepSlow() {
         restTimer->setEnabled(true);
         setLabelColour(kLabelResting);
     }
+    rollToNextStep();
 }
 
 void frmGo::finish() {
@@ -206,6 +215,19 @@ int frmGo::placeAfter(int steps) const {
 
 void frmGo::putBall(int place) {
     ballPlaces[place]->setPicture(ballPicture->picture());
+}
+
+// The next step moves the ball one place on, at the moment its timer is due; until then the
+// ball is drawn on its way there. Without a next step the ball has come to rest.
+void frmGo::rollToNextStep() {
+    const int place = ballPlace();
+    const platform::PreciseTimer* next = fastStepTimer->isEnabled()   ? fastStepTimer
+                                         : slowStepTimer->isEnabled() ? slowStepTimer
+                                                                      : nullptr;
+    if (next)
+        ballGlide->rollOn(place, (place + 1) % kPlaces, next->armedMs());
+    else
+        ballGlide->settleAt(place);
 }
 
 void frmGo::setLabelColour(const QColor& colour) {

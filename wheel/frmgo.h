@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+class BallGlide;
 class QPainter;
 
 // The wheel window: the ball runs two laps and a random run-out, and the pocket where it rests
@@ -32,9 +33,12 @@ public:
 
     // The number under the ball, shown in the label window.
     QLabel* numberLabel = nullptr;
-    // The hidden holder of the ball's picture, and the places round the wheel that show it.
+    // The hidden holder of the ball's picture, and the places round the wheel that hold it. The
+    // places record where the steps put the ball; the ball the player sees is drawn by the glide
+    // layer, which carries it from one place to the next between the steps.
     platform::Image* ballPicture = nullptr;
     std::array<platform::Image*, kPlaces> ballPlaces{};
+    BallGlide* ballGlide = nullptr;
     platform::PreciseTimer* startTimer = nullptr; // the delay before the ball starts
     platform::PreciseTimer* fastStepTimer = nullptr;
     platform::PreciseTimer* slowStepTimer = nullptr;
@@ -62,6 +66,7 @@ private:
     void paintLabelWindow(QPainter& painter) const;
     int placeAfter(int steps) const;
     void putBall(int place);
+    void rollToNextStep();
     void setLabelColour(const QColor& colour);
     void resetControls();
 
