@@ -27,12 +27,18 @@ BallGlide::BallGlide(const std::array<QPoint, 37>& places, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     m_frames.setTimerType(Qt::PreciseTimer);
-    // One frame a refresh; rounded down, so no refresh goes without a new frame.
+    // One frame a refresh. The timer counts whole milliseconds, so each frame is timed from the
+    // running schedule of refreshes: 60 Hz gives 17, 17, 16, … and not a steady 16 or 17.
     const QScreen* display = screen();
     const double hz =
         display && display->refreshRate() > 1 ? display->refreshRate() : kFallbackRefreshHz;
-    m_frames.setInterval(std::max(1, static_cast<int>(1000.0 / hz)));
-    connect(&m_frames, &QTimer::timeout, this, &BallGlide::frame);
+    m_frameNs = static_cast<qint64>(1e9 / hz);
+    m_frames.setSingleShot(true);
+    connect(&m_frames, &QTimer::timeout, this, [this] {
+        frame();
+        if (m_motion != Motion::Still)
+            scheduleFrame();
+    });
     m_clock.start();
 }
 
@@ -54,8 +60,7 @@ void BallGlide::rollOn(int from, int to, int ms) {
     m_durationNs = qint64(std::max(ms, 0)) * kNsPerMs;
     m_motion = Motion::Rolling;
     moveTo(m_from);
-    if (!m_frames.isActive())
-        m_frames.start();
+    startFrames();
 }
 
 void BallGlide::settleAt(int place) {
@@ -63,8 +68,24 @@ void BallGlide::settleAt(int place) {
     m_startNs = m_clock.nsecsElapsed();
     m_motion = Motion::Settling;
     moveTo(m_to);
-    if (!m_frames.isActive())
-        m_frames.start();
+    startFrames();
+}
+
+void BallGlide::startFrames() {
+    if (m_frames.isActive())
+        return;
+    m_nextFrameNs = m_clock.nsecsElapsed();
+    scheduleFrame();
+}
+
+void BallGlide::scheduleFrame() {
+    const qint64 now = m_clock.nsecsElapsed();
+    m_nextFrameNs += m_frameNs;
+    // A frame the machine made late is not made up with a burst of others.
+    if (m_nextFrameNs < now)
+        m_nextFrameNs = now + m_frameNs / 2;
+    m_frames.start(
+        static_cast<int>(std::max<qint64>(1, (m_nextFrameNs - now + kNsPerMs / 2) / kNsPerMs)));
 }
 
 void BallGlide::frame() {

@@ -30,8 +30,8 @@ public:
     // Where the ball's picture is drawn now (its top-left), and whether it is moving.
     QPointF drawnAt() const { return m_drawn; }
     bool moving() const { return m_frames.isActive(); }
-    // The frame interval, one display refresh.
-    int frameMs() const { return m_frames.interval(); }
+    // One display refresh, the time between two frames.
+    int frameMs() const { return static_cast<int>((m_frameNs + 999999) / 1000000); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +39,8 @@ protected:
 private:
     enum class Motion { Still, Rolling, Settling };
     QPointF placePoint(int place) const { return QPointF(m_places[std::size_t(place)]); }
+    void startFrames();
+    void scheduleFrame();
     void frame();
     void moveTo(QPointF point);
     QRect dirtyRect(QPointF point) const;
@@ -47,6 +49,8 @@ private:
     QPixmap m_ball;
     QTimer m_frames;
     QElapsedTimer m_clock;
+    qint64 m_frameNs = 0;
+    qint64 m_nextFrameNs = 0;
     Motion m_motion = Motion::Still;
     QPointF m_from;
     QPointF m_to;
