@@ -176,6 +176,9 @@ void frmRoulette::createControls() {
     ui.cursorArea->setStretch(true);
 
     ui.layout = makeImage(this, {0, 16, 585, 360});
+    ui.winningMarker = makeImage(ui.layout, {0, 0, 18, 18});
+    ui.winningMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui.winningMarker->hide();
     // The areas only show chips; the layout itself decides which field a click bets on (the
     // wide areas over the dozens and even chances included), since the areas overlap and the
     // numbers' discs must win over the lines that reach onto them.
@@ -299,6 +302,7 @@ void frmRoulette::loadPictures() {
     m_felt = art::felt(dpr);
     ui.layout->setPicture(art::tableLayout(dpr));
     ui.smallWheel->setPicture(art::smallWheel(dpr));
+    ui.winningMarker->setPicture(art::winningMarker(dpr));
     m_potPlaque = art::potPlaque(dpr);
     ui.cornerChipBox->setPicture(art::chipWell(dpr));
     for (const ChipChoice& choice : m_chipChoices) {
@@ -466,8 +470,10 @@ void frmRoulette::PlaceChip(std::int16_t p) {
     if (placement.outcome == game::Placement::Outcome::NoChipInHand)
         MB(QStringLiteral("Vorher bitte einen Betrag wählen!"), QStringLiteral("Achtung"),
            platform::False);
-    if (placement.stake >= 1)
+    if (placement.stake >= 1) {
         m_ui.fieldAreas[static_cast<std::size_t>(p)]->setPicture(stakePicture(placement.stake));
+        m_ui.winningMarker->hide();
+    }
     DropChip();
 }
 
@@ -634,10 +640,12 @@ void frmRoulette::Spin() {
         MB(QStringLiteral("Bitte erst einmal etwas setzen!"), kSorry, platform::False);
         return;
     }
+    m_ui.winningMarker->hide();
     spinNumber = game::StartPosition(platform::random().next());
     if (!m_go)
         m_go = new frmGo(spinNumber, this);
     platform::execModal(*m_go);
+    markWinningNumber(spinNumber);
 
     if (SettleBets())
         platform::processEventsUntil([this] { return m_payoutDone; });
@@ -652,6 +660,13 @@ void frmRoulette::Spin() {
     }
     showBalance();
     setEnabled(true);
+}
+
+// On the lower right of the number's disc, where a chip on the number leaves it in sight.
+void frmRoulette::markWinningNumber(std::int16_t number) {
+    const QRect area = table::FieldAreas()[static_cast<std::size_t>(number)];
+    m_ui.winningMarker->move(area.center() + QPoint(2, 4));
+    m_ui.winningMarker->show();
 }
 
 // The bets go back without a message and the game goes on with the balance from before the

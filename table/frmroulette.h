@@ -49,6 +49,9 @@ public:
         // shows the chips on it.
         platform::Image* layout = nullptr;
         std::array<platform::Image*, rules::kFieldCount> fieldAreas{};
+        // Marks the number that came up until the next chip is placed or the next spin starts;
+        // it lies under the chips, so a blinking chip on the number is never hidden.
+        platform::Image* winningMarker = nullptr;
         // Only carries the chip cursor over the felt.
         platform::Image* cursorArea = nullptr;
         // The chips the player picks up: beside the table, on its left edge, and the 1-chip in
@@ -132,6 +135,7 @@ private:
     void showWin();
     void takeBackUnpayableBets();
     void focusSpinButton();
+    void markWinningNumber(std::int16_t number);
     const QPixmap& stakePicture(std::int16_t stake) const;
     // A chip value the player can pick, its control beside the table and its copy on it.
     struct ChipChoice {

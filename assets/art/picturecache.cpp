@@ -128,6 +128,7 @@ void cacheEveryPicture() {
         smallWheel(dpr);
         chipWell(dpr);
         potPlaque(dpr);
+        winningMarker(dpr);
         startBackground(dpr);
         wheel(dpr);
         ball(dpr);

@@ -233,6 +233,26 @@ QPixmap potPlaque(qreal dpr) {
     });
 }
 
+QPixmap winningMarker(qreal dpr) {
+    return cached(QStringLiteral("winningMarker"), QSize(18, 18), dpr, [](QPainter& p) {
+        // A croupier's marker seen from above: a short white cylinder with a gold top.
+        const QPointF centre(8.5, 8.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 20, 110));
+        p.drawEllipse(centre + QPointF(1.0, 1.4), 7.6, 7.6);
+        p.setBrush(QColor(236, 232, 220));
+        p.setPen(QPen(QColor(90, 70, 30), 0.8));
+        p.drawEllipse(centre, 7.2, 7.2);
+        QRadialGradient top(centre - QPointF(2, 2.5), 7);
+        top.setColorAt(0.0, QColor(255, 236, 160));
+        top.setColorAt(0.7, QColor(224, 178, 70));
+        top.setColorAt(1.0, QColor(160, 116, 36));
+        p.setBrush(top);
+        p.setPen(QPen(QColor(255, 250, 235), 1.0));
+        p.drawEllipse(centre, 4.6, 4.6);
+    });
+}
+
 QPixmap tableLayout(qreal dpr) {
     return cached(QStringLiteral("tableLayout"), kLayoutSize, dpr, [dpr](QPainter& p) {
         // The cloth is cut from the window's felt at the layout's place, so the picture joins
