@@ -19,10 +19,12 @@ class QTimer;
 // spin risks; F2 or a small button opens the statistics of the run; the keyboard plays the
 // whole game; and every field and control tells a screen reader what it is.
 //
-// Keyboard: the four buttons keep the focus and Space presses "Spielen" as before, until an
-// arrow key is pressed. From then on a frame marks a field and Space or Enter places the chip
-// in hand there; Tab or Escape hand the keys back to the buttons. 1, 5 and 0 pick up a chip,
-// Backspace takes the last field back, Escape puts the chip away, F2 shows the statistics.
+// Keyboard: the buttons keep the focus and Space presses "Spielen" as before, until an arrow
+// key is pressed. From then on a frame marks a field and Space or Enter places the chip in hand
+// there; Tab or Escape hand the keys back to the buttons. 1, 5 and 0 pick up a chip, which the
+// tray and the frame then show, Backspace takes the last field back, Escape puts the chip away
+// and gives the focus back to "Spielen" from wherever it was, F2 opens and closes the
+// statistics.
 namespace table {
 
 enum class Direction { Left, Right, Up, Down };
@@ -51,6 +53,12 @@ public:
     QPushButton* statisticsButton() const { return m_statisticsButton; }
     StatisticsWindow* statisticsWindow() const { return m_statistics; }
     void showStatistics();
+    // F2: opens the statistics, or closes them when they are open.
+    void toggleStatistics();
+    const frmRoulette& table() const { return m_table; }
+
+signals:
+    void chipInHandChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
