@@ -28,10 +28,15 @@ void wholeSpinWithAWin(benchmark::State& state) {
     double wheelClosedCpu = 0;
     qint64 wheelClosedNs = 0;
     platform::setModalHook([&](QDialog& dialog) {
-        const int result = dialog.exec();
-        wheelClosedCpu = processCpuSeconds();
-        wheelClosedNs = clock.nsecsElapsed();
-        return result;
+        QObject::connect(
+            &dialog, &QDialog::finished, &table,
+            [&] {
+                wheelClosedCpu = processCpuSeconds();
+                wheelClosedNs = clock.nsecsElapsed();
+            },
+            Qt::SingleShotConnection);
+        dialog.show();
+        return 0;
     });
     double spinCpu = 0;
     double spinWall = 0;
@@ -41,6 +46,7 @@ void wholeSpinWithAWin(benchmark::State& state) {
         const double cpuBefore = processCpuSeconds();
         clock.start();
         table.controls().spinButton->click();
+        platform::processEventsUntil([&table] { return table.game().placingBets(); });
         const qint64 wallNs = clock.nsecsElapsed();
         const double cpuAfter = processCpuSeconds();
         state.SetIterationTime(wallNs / 1e9);

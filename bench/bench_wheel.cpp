@@ -12,7 +12,6 @@
 #include "wheel/frmgo.h"
 
 #include "platform/events.h"
-#include "platform/random.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -26,16 +25,6 @@
 #include <vector>
 
 namespace {
-
-class FixedRunOut final : public platform::RandomSource {
-public:
-    explicit FixedRunOut(int runOut) : m_value((runOut - 40) / 10.0f + 0.05f) {}
-    float next() override { return m_value; }
-    void seedFromClock() override {}
-
-private:
-    float m_value;
-};
 
 // The moments the ball's layer was painted: each is a frame the player sees.
 class FrameCounter final : public QObject {
@@ -69,10 +58,8 @@ struct Figures {
     double framesPerSecond = 0;
 };
 
-Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
-    FixedRunOut random(runOut);
-    platform::setRandom(&random);
-    zahl = start;
+Figures runOnce(frmGo& go, int runOut, std::int16_t start) {
+    go.setPlan(game::PlanSpin(start, static_cast<std::int16_t>(runOut)));
 
     std::vector<qint64> ticks;
     ticks.reserve(128);
@@ -102,7 +89,6 @@ Figures runOnce(frmGo& go, std::int16_t& zahl, int runOut, std::int16_t start) {
 
     for (const auto& connection : connections)
         QObject::disconnect(connection);
-    platform::setRandom(nullptr);
 
     const std::vector<double> nominal = nominalTicks(runOut, frmGo::kFastSteps);
     Figures figures;
@@ -159,13 +145,12 @@ void appendGapErrors(const std::vector<double>& gapErrorsMs) {
 // One window for all runs, reopened for each, as the table keeps it.
 void wholeWheelRun(benchmark::State& state) {
     const int runOut = int(state.range(0));
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
     Figures sum;
     std::vector<std::vector<double>> phaseRatios(phasesOf(runOut, frmGo::kFastSteps).size());
     std::int16_t start = 0;
     for (auto _ : state) {
-        const Figures run = runOnce(go, zahl, runOut, start);
+        const Figures run = runOnce(go, runOut, start);
         start = std::int16_t((start + 11) % 37);
         state.SetIterationTime(run.wallMs / 1000);
         sum.wallMs += run.wallMs;

@@ -19,16 +19,62 @@ int CountUpInterval(std::int32_t pending) {
 }
 
 GameType GameTypeOf(std::int16_t gameType) {
-    struct Entry {
-        std::int16_t gameType;
-        GameType scoring;
+    const auto found = std::find_if(kGameTypes.begin(), kGameTypes.end(),
+                                    [gameType](const GameType& t) { return t.type == gameType; });
+    return found != kGameTypes.end() ? *found : kGameTypes.back();
+}
+
+int FastStepInterval(int step) {
+    return step / 2 + 9;
+}
+
+int SlowStepInterval(int step) {
+    return step * step - step + 60;
+}
+
+std::int16_t RunOut(double r) {
+    // In double precision, so that no value just below 1 can round up to a run-out of 50.
+    return static_cast<std::int16_t>(std::clamp(static_cast<int>(std::floor(r * 10.0)), 0, 9) + 40);
+}
+
+// The run-out counts down once per slow step, and the ball rests on the first step that has
+// caught up with what is left of it: ceil(runOut / 2) slow steps. The fast laps end where they
+// began, so only the slow steps move the result.
+SpinPlan PlanSpin(std::int16_t start, std::int16_t runOut) {
+    SpinPlan plan;
+    plan.start =
+        static_cast<std::int16_t>((start % rules::kNumbers + rules::kNumbers) % rules::kNumbers);
+    plan.runOut = runOut;
+    plan.fastSteps = kFastSteps;
+    plan.slowSteps = std::max(1, (runOut + 1) / 2);
+    const auto placeAfter = [start](int steps) {
+        return static_cast<std::int16_t>(((start + steps) % rules::kNumbers + rules::kNumbers) %
+                                         rules::kNumbers);
     };
-    static constexpr std::array<Entry, 2> kTypes = {{{1, {250, 1}}, {2, {100, 2}}}};
-    for (const Entry& entry : kTypes) {
-        if (entry.gameType == gameType)
-            return entry.scoring;
+    plan.steps.reserve(static_cast<std::size_t>(plan.fastSteps + plan.slowSteps));
+    int at = kWheelStartDelayMs + kFirstFastStepMs;
+    for (int k = 0; k < plan.fastSteps; ++k) {
+        plan.steps.push_back({placeAfter(k + 1), at});
+        at += FastStepInterval(k);
     }
-    return {50, 3};
+    at = plan.steps.back().atMs + kFirstSlowStepMs;
+    for (int j = 0; j < plan.slowSteps; ++j) {
+        plan.steps.push_back({placeAfter(plan.fastSteps + j + 1), at});
+        at += SlowStepInterval(j);
+    }
+    plan.restPlace = plan.steps.back().place;
+    plan.number = rules::WheelNumber(plan.restPlace);
+    plan.endMs = plan.steps.back().atMs + kWheelRestMs;
+    return plan;
+}
+
+bool Game::choose(std::int16_t gameType) {
+    const auto found = std::find_if(kGameTypes.begin(), kGameTypes.end(),
+                                    [gameType](const GameType& t) { return t.type == gameType; });
+    if (found == kGameTypes.end() || !placingBets() || m_totalStake != 0)
+        return false;
+    choose(gameType, found->startingStock);
+    return true;
 }
 
 void Game::choose(std::int16_t gameType, std::int32_t stock) {
@@ -41,6 +87,8 @@ std::int32_t Game::creditIf(std::int16_t number) const {
 }
 
 ChipTaken Game::takeChip(std::int16_t value) {
+    if (!placingBets())
+        return ChipTaken::NotNow;
     if (std::find(kChipValues.begin(), kChipValues.end(), value) == kChipValues.end())
         return ChipTaken::NoSuchChip;
     if (m_balance < value)
@@ -49,8 +97,11 @@ ChipTaken Game::takeChip(std::int16_t value) {
     return ChipTaken::Taken;
 }
 
-void Game::dropChip() {
+bool Game::dropChip() {
+    if (!placingBets())
+        return false;
     m_chip = 0;
+    return true;
 }
 
 // A full log makes room by forgetting its oldest entry: the placement still counts, and only
@@ -69,6 +120,10 @@ void Game::logPlacement(std::int16_t field) {
 // Without a chip in hand the click still goes into the log, so that taking back the last field
 // walks through the clicks as the player made them.
 Placement Game::placeChip(std::int16_t field) {
+    if (field < 0 || field >= rules::kFieldCount)
+        return {Placement::Outcome::NoSuchField, 0, 0};
+    if (!placingBets())
+        return {Placement::Outcome::NotNow, m_stakes[static_cast<std::size_t>(field)], 0};
     auto& stake = m_stakes[static_cast<std::size_t>(field)];
     if (stake == rules::kMaxStake)
         return {Placement::Outcome::FieldFull, stake, 0};
@@ -86,17 +141,20 @@ Placement Game::placeChip(std::int16_t field) {
             refund};
 }
 
-void Game::clearAll() {
+bool Game::clearAll() {
+    if (!placingBets())
+        return false;
     m_stakes.fill(0);
     m_log.fill(0);
     m_logCount = 0;
     m_chip = 0;
     m_balance += m_totalStake;
     m_totalStake = 0;
+    return true;
 }
 
 std::optional<Removal> Game::removeLast() {
-    if (m_logCount == 0)
+    if (!placingBets() || m_logCount == 0)
         return std::nullopt;
     --m_logCount;
     const std::int16_t field = m_log[static_cast<std::size_t>(m_logCount)];
@@ -109,38 +167,61 @@ std::optional<Removal> Game::removeLast() {
     return removal;
 }
 
-bool Game::startSpin() {
+SpinStart Game::startSpin() {
+    if (!placingBets())
+        return SpinStart::NotNow;
     m_played = true;
     m_chip = 0;
-    return m_totalStake != 0;
+    if (m_totalStake == 0)
+        return SpinStart::NothingStaked;
+    m_phase = Phase::WheelRunning;
+    return SpinStart::Started;
 }
 
 bool Game::settle(std::int16_t number) {
+    if (m_phase != Phase::WheelRunning)
+        return false;
     rules::Settlement settlement = rules::Settle(m_stakes, number);
     m_winningFields = std::move(settlement.winningFields);
     m_pendingWin += settlement.credit;
     // The stakes were paid for this spin: what stays on the table is charged again by the
     // renewal, so only the balance and the win are the player's.
     m_history.push_back({number, m_totalStake, settlement.credit, m_balance + m_pendingWin});
-    return m_pendingWin > 0;
+    const bool won = m_pendingWin > 0;
+    m_phase = won ? Phase::CountingIn : Phase::Pause;
+    return won;
 }
 
 bool Game::countUpStep() {
-    if (m_pendingWin <= 0)
+    if (m_phase != Phase::CountingIn)
         return false;
+    if (m_pendingWin <= 0) {
+        m_phase = Phase::Pause;
+        return false;
+    }
     --m_pendingWin;
     ++m_balance;
     return true;
 }
 
-bool Game::renewBets() {
-    m_balance -= m_totalStake;
-    return m_pendingWin + m_balance >= 0;
-}
-
-void Game::takeBackUnpayableBets() {
-    m_balance += m_totalStake;
-    m_totalStake = 0;
+// The stakes were paid for the spin that has just ended; staying on the table, they are paid
+// again for the next one. A balance that cannot pay them keeps what it has, and the chips come
+// off the table in the same step, so that no moment shows a debt.
+Renewal Game::renewBets() {
+    if (m_phase != Phase::Pause)
+        return Renewal::NotNow;
+    Renewal renewal = Renewal::Renewed;
+    if (m_balance >= m_totalStake) {
+        m_balance -= m_totalStake;
+    } else {
+        m_stakes.fill(0);
+        m_log.fill(0);
+        m_logCount = 0;
+        m_totalStake = 0;
+        renewal = Renewal::TakenBack;
+    }
+    m_phase = nothingLeft() ? Phase::GameOver : Phase::PlacingBets;
+    return renewal;
 }
 
 void Game::addToBoard(std::int16_t number) {

@@ -23,6 +23,17 @@ constexpr std::size_t kBoardLength = 20;
 // The balance of a new game until the start screen hands over the player's choice.
 constexpr std::int32_t kOpeningBalance = 100;
 
+// The phases of a turn. Only while bets are being placed does the game take the player's
+// operations; the spin runs from "Spielen" through the wheel, the count-up of a win and the
+// pause after it, and its renewal of the bets hands the table back (or ends the game).
+enum class Phase : std::uint8_t {
+    PlacingBets,
+    WheelRunning,
+    CountingIn, // a win moves into the balance chip by chip
+    Pause,      // the short rest after the spin before the bets are renewed
+    GameOver,
+};
+
 // The start position of the ball for a uniform draw 0 ≤ r < 1: the whole part of r × 37, so
 // that each of the 37 positions is equally likely. (Rounding r × 36 would give the two end
 // positions half the weight of the others and make the wheel unfair.)
@@ -32,15 +43,51 @@ std::int16_t StartPosition(float r);
 // pending after this one: large wins count fast and slow down towards the end.
 int CountUpInterval(std::int32_t pending);
 
-// What a finished game of a game type is scored against, and the number of its standing.
+// The game types the start screen offers: the stock a game starts with, which is also what
+// a finished game is scored against, and the key its standing is kept under.
 struct GameType {
+    std::int16_t type;
     std::int32_t startingStock;
     int standingKey;
 };
+constexpr std::array<GameType, 3> kGameTypes = {{{1, 250, 1}, {2, 100, 2}, {3, 50, 3}}};
+// Any other type, as when the start screen was closed without a choice, counts as the smallest.
 GameType GameTypeOf(std::int16_t gameType);
+
+// The ball's run on the wheel, worked out in advance from the two draws: the start position
+// and the run-out. Two fast laps bring the ball back to its start, the run-out then decides how
+// many slow steps follow; the pocket where it rests is the number of the spin.
+struct BallStep {
+    std::int16_t place; // 0 … 36, counter-clockwise from the zero
+    int atMs;           // when the ball reaches it, counted from the opening of the wheel
+};
+struct SpinPlan {
+    std::int16_t start = 0;
+    std::int16_t runOut = 0;
+    int fastSteps = 0;
+    int slowSteps = 0;
+    // Every step of the ball, the fast ones first; the last one is where it rests.
+    std::vector<BallStep> steps;
+    std::int16_t restPlace = 0;
+    std::int16_t number = 0;
+    // When the wheel has shown the resting ball long enough and the spin goes on.
+    int endMs = 0;
+};
+// The timing of the run, so that the plan and the wheel that plays it agree.
+constexpr int kWheelStartDelayMs = 200;
+constexpr int kFirstFastStepMs = 100;
+constexpr int kFirstSlowStepMs = 1;
+constexpr int kWheelRestMs = 2100;
+constexpr int kFastSteps = 2 * rules::kNumbers;
+int FastStepInterval(int step); // after fast step `step`, counted from 0
+int SlowStepInterval(int step); // after slow step `step`, counted from 0
+// The run-out for a uniform draw 0 ≤ r < 1: 40 to 49.
+std::int16_t RunOut(double r);
+SpinPlan PlanSpin(std::int16_t start, std::int16_t runOut);
 
 enum class ChipTaken : std::uint8_t {
     Taken,
+    NotNow,     // no bets are being placed; nothing happens
     NotCovered, // the balance is below the chip's value; the chip in hand stays
     NoSuchChip, // not a value of the chips on offer; nothing happens
 };
@@ -50,6 +97,8 @@ struct Placement {
         Placed,
         FieldFull,    // the field holds the most it may; nothing changed, the chip stays in hand
         NoChipInHand, // nothing placed, but the field went into the log
+        NotNow,       // no bets are being placed; nothing changed
+        NoSuchField,  // not a field of the layout; nothing changed
     };
     Outcome outcome;
     std::int16_t stake;  // chips on the field afterwards
@@ -59,6 +108,18 @@ struct Placement {
 struct Removal {
     std::int16_t field;
     std::int16_t refund; // 0 when an earlier removal has already emptied the field
+};
+
+enum class SpinStart : std::uint8_t {
+    Started,
+    NothingStaked, // refused; the game counts as played all the same
+    NotNow,        // a spin is already running, or the game is over; nothing changed
+};
+
+enum class Renewal : std::uint8_t {
+    Renewed,   // the chips on the table are charged for the next spin
+    TakenBack, // the balance could not pay them: they went back and the table is empty
+    NotNow,    // not after a spin; nothing changed
 };
 
 // One settled spin, for anything that looks back over the game.
@@ -78,8 +139,15 @@ struct Standing {
 
 class Game {
 public:
-    // The start screen's choice: game type 1, 2 or 3 and its starting stock.
+    // The start screen's choice of a game type, which brings its starting stock. False for a
+    // type the start screen does not offer, or once bets are placed: nothing changes then.
+    bool choose(std::int16_t gameType);
+    // A game type with any balance, for games set up away from the start screen.
     void choose(std::int16_t gameType, std::int32_t stock);
+
+    Phase phase() const { return m_phase; }
+    // The one question the table asks before it lets the mouse or a key do anything.
+    bool placingBets() const { return m_phase == Phase::PlacingBets; }
 
     std::int16_t gameType() const { return m_gameType; }
     std::int32_t startingStock() const { return GameTypeOf(m_gameType).startingStock; }
@@ -87,8 +155,7 @@ public:
     std::int16_t chipInHand() const { return m_chip; }
     const rules::Stakes& stakes() const { return m_stakes; }
     std::int16_t stakeOn(int field) const { return m_stakes[static_cast<std::size_t>(field)]; }
-    // The chips the table is charged for. Equal to the sum of the stakes, except while bets
-    // that could not be renewed wait to be cleared: they are no longer charged then.
+    // The chips the table is charged for, the sum of the stakes.
     std::int32_t totalStake() const { return m_totalStake; }
     std::int32_t pendingWin() const { return m_pendingWin; }
     // The fields in the order chips were placed on them, for taking back the last one.
@@ -106,28 +173,30 @@ public:
     // What the chips now on the table would pay if number came up.
     std::int32_t creditIf(std::int16_t number) const;
 
+    // The player's operations. Each is refused outside the placing of bets and then changes
+    // nothing: false, NotNow or no removal.
     ChipTaken takeChip(std::int16_t value);
-    void dropChip();
+    bool dropChip();
     Placement placeChip(std::int16_t field);
     // Every chip back into the balance, the log emptied, the chip in hand put away.
-    void clearAll();
+    bool clearAll();
     // The chips of the newest field in the log go back; nothing when the log is empty.
     std::optional<Removal> removeLast();
 
-    // "Spielen": the game counts as played from now on and the chip in hand is put away.
-    // False when nothing is staked, and the spin does not take place.
-    bool startSpin();
-    // Credits what the stakes pay on number to the pending win and records the spin. True
-    // when there is a win to count into the balance.
+    // "Spielen": the game counts as played from now on and the chip in hand is put away; the
+    // wheel runs unless nothing is staked.
+    SpinStart startSpin();
+    // The wheel has stopped on number: credits what the stakes pay to the pending win and
+    // records the spin. True when there is a win to count into the balance; the game then
+    // counts it in, else it goes straight to the pause.
     bool settle(std::int16_t number);
-    // Moves one chip of the pending win into the balance; false when nothing was pending.
+    // Moves one chip of the pending win into the balance; false when nothing was pending, and
+    // the count-up is over.
     bool countUpStep();
-    // Charges the chips on the table for the next spin. False when the balance cannot pay
-    // them: it is then below zero until takeBackUnpayableBets.
-    bool renewBets();
-    // The bets that could not be renewed are no longer charged; they stay on the table until
-    // clearAll takes them off.
-    void takeBackUnpayableBets();
+    // After the pause: charges the chips on the table for the next spin, or takes them all
+    // back when the balance cannot pay them. Either way the balance never drops below zero.
+    // The game is over when nothing is left, else the player places bets again.
+    Renewal renewBets();
     void addToBoard(std::int16_t number);
     // Nothing in the balance and nothing on the table: the game is over.
     bool nothingLeft() const { return m_balance == 0 && m_totalStake == 0; }
@@ -149,6 +218,7 @@ private:
     std::vector<std::int16_t> m_board;
     std::vector<SpinRecord> m_history;
     bool m_played = false;
+    Phase m_phase = Phase::PlacingBets;
 };
 
 } // namespace game

@@ -7,25 +7,12 @@ namespace platform {
 namespace {
 
 std::function<int(QDialog&)> g_modalHook;
-int g_waitDepth = 0;
-
-struct WaitScope {
-    WaitScope() { ++g_waitDepth; }
-    ~WaitScope() { --g_waitDepth; }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-};
 
 } // namespace
 
 void processEventsUntil(const std::function<bool()>& done) {
-    const WaitScope scope;
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-bool insideCooperativeWait() {
-    return g_waitDepth > 0;
 }
 
 void centreOverParent(QWidget& window) {
@@ -43,6 +30,16 @@ int execModal(QDialog& dialog) {
     if (g_modalHook)
         return g_modalHook(dialog);
     return dialog.exec();
+}
+
+void openModal(QDialog& dialog) {
+    centreOverParent(dialog);
+    if (g_modalHook) {
+        g_modalHook(dialog);
+        return;
+    }
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
 }
 
 void setModalHook(std::function<int(QDialog&)> hook) {

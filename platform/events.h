@@ -7,11 +7,9 @@
 namespace platform {
 
 // Lets the event loop run (timers, repaints, input) until done() holds. Sleeps between
-// events instead of spinning.
+// events instead of spinning. For tests and benchmarks that wait on the game: the game itself
+// never waits below its event loop.
 void processEventsUntil(const std::function<bool()>& done);
-// True while processEventsUntil runs: a handler is then waiting below the event loop that
-// called it, and that handler goes on once the wait ends.
-bool insideCooperativeWait();
 
 // Puts a window's client area at the centre of its parent window's client area.
 void centreOverParent(QWidget& window);
@@ -20,5 +18,8 @@ void centreOverParent(QWidget& window);
 // that answers the dialog (or runs it in a controlled way) instead of waiting for a player.
 int execModal(QDialog& dialog);
 void setModalHook(std::function<int(QDialog&)> hook);
+// Shows a dialog modally, centred over its parent, and returns at once: the dialog's own
+// signals tell when it has closed. The modal hook, when set, runs in its place.
+void openModal(QDialog& dialog);
 
 } // namespace platform

@@ -196,10 +196,9 @@ void closeAllWindowsAndEnd() {
         if (window && window != lastTried && window->isVisible())
             window->close();
     }
-    // Below the event loop a handler still waits for a modal window or for a condition; once
-    // the wait ended it would go on with the game behind closed windows.
-    const bool handlerWaiting =
-        QThread::currentThread()->loopLevel() != 1 || insideCooperativeWait();
+    // Below the event loop a handler still waits for a modal window; once the wait ended it
+    // would go on with the game behind closed windows.
+    const bool handlerWaiting = QThread::currentThread()->loopLevel() != 1;
     if (handlerWaiting)
         exitNow(0);
     else

@@ -1,6 +1,7 @@
 #include "startup/frmanfang.h"
 
 #include "assets/art.h"
+#include "game/game.h"
 #include "platform/events.h"
 #include "platform/flags.h"
 #include "platform/fonts.h"
@@ -17,20 +18,17 @@
 
 namespace {
 
+// choice250, choice100, choice50, in the order of the game types: the chip each shows and
+// where it stands.
 struct Choice {
-    const char* caption;
     int chip;
-    std::int16_t money;
-    std::int16_t gameType;
     int x;
 };
+constexpr std::array<Choice, game::kGameTypes.size()> kChoices{{{10, 64}, {5, 192}, {1, 320}}};
 
-// choice250, choice100, choice50: the game type is the key of its standing in the store.
-constexpr std::array<Choice, 3> kChoices{{
-    {"250", 10, 250, 1, 64},
-    {"100", 5, 100, 2, 192},
-    {"50", 1, 50, 3, 320},
-}};
+QString standingKey(std::size_t index) {
+    return QString::number(game::kGameTypes[index].standingKey);
+}
 
 const QString kSoundOn = QStringLiteral("   Soundeffekte an");
 const QString kSoundOff = QStringLiteral("   Soundeffekte aus");
@@ -106,7 +104,8 @@ QToolButton* frmAnfang::makeChoice(int index) {
     const Choice& choice = kChoices[index];
     auto* option = new QToolButton(this);
     option->setGeometry(choice.x, 192, 89, 81);
-    option->setText(QString::fromLatin1(choice.caption));
+    option->setText(
+        QString::number(game::kGameTypes[static_cast<std::size_t>(index)].startingStock));
     QIcon chip;
     chip.addPixmap(art::chip(choice.chip, 1));
     chip.addPixmap(art::chip(choice.chip, 2));
@@ -150,7 +149,7 @@ void frmAnfang::Load() {
     } else {
         const std::array<QLabel*, 3> labels{standing250, standing100, standing50};
         for (std::size_t i = 0; i < labels.size(); ++i) {
-            const QString key = QString::number(kChoices[i].gameType);
+            const QString key = standingKey(i);
             // A standing that is not a number was edited outside the game. Like the sound
             // routine with such a switch, the screen then does nothing with it: it stays
             // hidden until a finished game of its type replaces it.
@@ -172,8 +171,7 @@ void frmAnfang::Load() {
 }
 
 void frmAnfang::Choose(int index) {
-    const Choice& choice = kChoices[index];
-    m_table.ChooseGame(choice.gameType, choice.money);
+    m_table.ChooseGame(game::kGameTypes[static_cast<std::size_t>(index)].type);
 }
 
 void frmAnfang::soundSwitchChanged() {
@@ -194,7 +192,7 @@ void frmAnfang::clearStandingsClick() {
     // its label stays.
     const std::array<QLabel*, 3> labels{standing250, standing100, standing50};
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (WriteSetting(QString::number(kChoices[i].gameType), QStringLiteral("0")))
+        if (WriteSetting(standingKey(i), QStringLiteral("0")))
             labels[i]->hide();
     }
 }

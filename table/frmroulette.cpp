@@ -17,9 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -71,10 +69,8 @@ const QColor kBoardGreen(18, 140, 64);
 // Behind "Ihr Pot" and the balance display.
 constexpr QPoint kPotPlaqueAt(723, 147);
 
-// How long the table waits before it clears bets that cannot be renewed. Nothing can end a
-// payout then, so the wait only lets pending input and repaints through, and it sleeps between
-// them: polling the queue round after round would keep a core busy for nothing.
-constexpr int kRenewalWaitMs = 50;
+// The rest after a spin's count-up before the bets are renewed.
+constexpr int kPauseAfterSpinMs = 1200;
 
 // Colours for every colour group: the table is disabled while a win is counted, and its
 // displays must not grey out meanwhile.
@@ -150,7 +146,11 @@ frmRoulette::frmRoulette(QWidget* parent)
     createControls();
     loadPictures();
     connectControls();
-    m_help = new table::TableHelp(*this);
+
+    m_go = new frmGo(this);
+    connect(m_go, &frmGo::spun, this, &frmRoulette::WheelStopped);
+    m_help = std::make_unique<table::TableHelp>(*this, m_game, helpParts());
+    connectHelp();
 
     platform::random().seedFromClock();
     showBalance();
@@ -159,11 +159,7 @@ frmRoulette::frmRoulette(QWidget* parent)
     m_ui.spinButton->setFocus();
 }
 
-// The help watches the table's events and reads the table; it must go while the table is still
-// whole, not among the children that the toolkit deletes after this destructor has run.
-frmRoulette::~frmRoulette() {
-    delete m_help;
-}
+frmRoulette::~frmRoulette() = default;
 
 void frmRoulette::createControls() {
     const QFont boardFont = platform::comicFont(9.75, true);
@@ -267,6 +263,8 @@ void frmRoulette::createControls() {
     ui.blinkTimer = new platform::PreciseTimer(this);
     ui.startScreenTimer = new platform::PreciseTimer(this);
     ui.startScreenTimer->setInterval(50);
+    ui.pauseTimer = new platform::PreciseTimer(this);
+    ui.pauseTimer->setInterval(kPauseAfterSpinMs);
 }
 
 void frmRoulette::connectControls() {
@@ -286,11 +284,54 @@ void frmRoulette::connectControls() {
     connect(ui.removeLastButton, &QPushButton::clicked, this, &frmRoulette::RemoveLastBet);
     connect(ui.spinButton, &QPushButton::clicked, this, &frmRoulette::Spin);
     connect(ui.smallWheel, &Image::clicked, this, &frmRoulette::Spin);
-    connect(ui.endButton, &QPushButton::clicked, this, &frmRoulette::EndGame);
+    // Ending is the player's to ask only between spins; a spin ends the game itself when
+    // nothing is left.
+    connect(ui.endButton, &QPushButton::clicked, this, [this] {
+        if (m_game.placingBets())
+            EndGame();
+    });
     connect(ui.countUpTimer, &platform::PreciseTimer::timeout, this, &frmRoulette::CountUpTick);
     connect(ui.blinkTimer, &platform::PreciseTimer::timeout, this, &frmRoulette::BlinkTick);
     connect(ui.startScreenTimer, &platform::PreciseTimer::timeout, this,
             &frmRoulette::StartScreenTick);
+    connect(ui.pauseTimer, &platform::PreciseTimer::timeout, this, &frmRoulette::PauseTick);
+}
+
+table::TableHelp::Parts frmRoulette::helpParts() const {
+    const Controls& ui = m_ui;
+    table::TableHelp::Parts parts;
+    parts.layout = ui.layout;
+    parts.smallWheel = ui.smallWheel;
+    parts.cursorArea = ui.cursorArea;
+    parts.fieldAreas = ui.fieldAreas;
+    parts.oneChip = ui.oneChip;
+    parts.fiveChip = ui.fiveChip;
+    parts.tenChip = ui.tenChip;
+    parts.oneChipOnTable = ui.oneChipOnTable;
+    parts.fiveChipOnTable = ui.fiveChipOnTable;
+    parts.tenChipOnTable = ui.tenChipOnTable;
+    parts.cornerChip = ui.cornerChip;
+    parts.balanceDisplay = ui.balanceDisplay;
+    parts.stakeDisplay = ui.stakeDisplay;
+    parts.winDisplay = ui.winDisplay;
+    parts.balanceLabel = ui.balanceLabel;
+    parts.stakeLabel = ui.stakeLabel;
+    parts.winLabel = ui.winLabel;
+    parts.clearAllButton = ui.clearAllButton;
+    parts.removeLastButton = ui.removeLastButton;
+    parts.spinButton = ui.spinButton;
+    parts.endButton = ui.endButton;
+    parts.boardStrip = ui.boardStrip;
+    parts.boardBoxes = ui.boardBoxes;
+    return parts;
+}
+
+void frmRoulette::connectHelp() {
+    table::TableHelp* help = m_help.get();
+    connect(help, &table::TableHelp::chipWanted, this, &frmRoulette::SelectChip);
+    connect(help, &table::TableHelp::chipPutAway, this, &frmRoulette::DropChip);
+    connect(help, &table::TableHelp::placeWanted, this, &frmRoulette::PlaceChip);
+    connect(help, &table::TableHelp::lastFieldBack, this, &frmRoulette::RemoveLastBet);
 }
 
 // The design's pictures, drawn for the screen the window is on; the plain picture table takes
@@ -348,17 +389,16 @@ void frmRoulette::showEvent(QShowEvent* event) {
     m_ui.startScreenTimer->setEnabled(true);
 }
 
-// A spin cannot be left halfway, and once the window has gone nothing of it may go on: a close
-// request during a spin is kept until the spin has ended, and the window then closes the
-// ordinary way.
+// A spin cannot be left halfway: a close request during a spin is kept until the spin has
+// ended, and the window then closes the ordinary way.
 void frmRoulette::closeEvent(QCloseEvent* event) {
-    if (m_spinRunning) {
+    if (spinRunning()) {
         m_closeWhenSpun = true;
         event->ignore();
         return;
     }
     for (platform::PreciseTimer* timer :
-         {m_ui.countUpTimer, m_ui.blinkTimer, m_ui.startScreenTimer})
+         {m_ui.countUpTimer, m_ui.blinkTimer, m_ui.startScreenTimer, m_ui.pauseTimer})
         timer->setEnabled(false);
     // A finished game ends at once; a session that ends during the farewell closes the table
     // all the same, which must not turn into the ordinary closing.
@@ -371,6 +411,11 @@ void frmRoulette::StartScreenTick() {
     m_ui.startScreenTimer->setEnabled(false);
     if (OpenStartScreen)
         OpenStartScreen();
+}
+
+void frmRoulette::ChooseGame(std::int16_t gameType) {
+    if (m_game.choose(gameType))
+        showBalance();
 }
 
 void frmRoulette::ChooseGame(std::int16_t gameType, std::int32_t stock) {
@@ -423,11 +468,18 @@ void frmRoulette::showWin() {
     m_ui.winDisplay->setText(QString::number(m_game.pendingWin()));
 }
 
+bool frmRoulette::spinRunning() const {
+    return !m_game.placingBets() && m_game.phase() != game::Phase::GameOver;
+}
+
 void frmRoulette::SelectChip(std::int16_t v) {
     const ChipChoice* choice = chipChoice(v);
     if (!choice)
         return;
-    if (m_game.takeChip(v) == game::ChipTaken::NotCovered) {
+    const game::ChipTaken taken = m_game.takeChip(v);
+    if (taken == game::ChipTaken::NotNow)
+        return;
+    if (taken == game::ChipTaken::NotCovered) {
         MB(QStringLiteral("Soviel ist nicht mehr zur Verfügung!"), kSorry, platform::False);
         return;
     }
@@ -445,8 +497,14 @@ void frmRoulette::SelectChip(std::int16_t v) {
 }
 
 void frmRoulette::DropChip() {
+    if (m_game.dropChip())
+        showChipDropped();
+}
+
+// The chip cursor goes and the chip's click stops, also when the game has already put the chip
+// away itself as a spin began.
+void frmRoulette::showChipDropped() {
     const Controls& ui = m_ui;
-    m_game.dropChip();
     Modul::Sound(kClick, 0);
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui.oneChip, ui.fiveChip, ui.tenChip, ui.layout, ui.cornerChipBox, ui.cursorArea,
@@ -460,6 +518,9 @@ void frmRoulette::DropChip() {
 
 void frmRoulette::PlaceChip(std::int16_t p) {
     const game::Placement placement = m_game.placeChip(p);
+    if (placement.outcome == game::Placement::Outcome::NotNow ||
+        placement.outcome == game::Placement::Outcome::NoSuchField)
+        return;
     if (placement.outcome == game::Placement::Outcome::FieldFull) {
         MB(QStringLiteral("Da ist bereits der Maximalbetrag gesetzt!"), kSorry, platform::False);
         return;
@@ -478,10 +539,14 @@ void frmRoulette::PlaceChip(std::int16_t p) {
 }
 
 void frmRoulette::ClearAllBets() {
-    m_game.clearAll();
+    if (m_game.clearAll())
+        showTableCleared();
+}
+
+void frmRoulette::showTableCleared() {
     for (platform::Image* area : m_ui.fieldAreas)
         area->clearPicture();
-    DropChip();
+    showChipDropped();
     showBalance();
     showStake();
 }
@@ -490,7 +555,7 @@ void frmRoulette::RemoveLastBet() {
     const std::optional<game::Removal> removal = m_game.removeLast();
     if (!removal)
         return;
-    DropChip();
+    showChipDropped();
     m_ui.fieldAreas[static_cast<std::size_t>(removal->field)]->clearPicture();
     showBalance();
     showStake();
@@ -537,11 +602,11 @@ void frmRoulette::SetBoardCursor(const QPixmap& picture) {
     m_ui.boardStrip->setCursor(cursor);
 }
 
-bool frmRoulette::SettleBets() {
+bool frmRoulette::SettleBets(std::int16_t number) {
     const Controls& ui = m_ui;
-    const bool won = m_game.settle(spinNumber);
+    const bool won = m_game.settle(number);
     showWin();
-    emit spinSettled();
+    m_help->refreshStatistics();
     if (!won)
         return false;
     Modul::Sound(kWinSound, 1);
@@ -549,7 +614,6 @@ bool frmRoulette::SettleBets() {
     ui.clearAllButton->setEnabled(false);
     ui.removeLastButton->setEnabled(false);
     ui.spinButton->setEnabled(false);
-    m_payoutDone = false;
     ui.endButton->setEnabled(false);
     ui.countUpTimer->setInterval(5900);
     ui.countUpTimer->setEnabled(true);
@@ -586,9 +650,9 @@ void frmRoulette::CountUpTick() {
     for (QPushButton* button :
          {ui.clearAllButton, ui.removeLastButton, ui.spinButton, ui.endButton})
         button->setEnabled(true);
-    m_payoutDone = true;
     ui.countUpTimer->setEnabled(false);
     Modul::Sound(kWinSound, 0);
+    ui.pauseTimer->setEnabled(true);
 }
 
 void frmRoulette::BlinkTick() {
@@ -622,44 +686,54 @@ void frmRoulette::focusSpinButton() {
         m_ui.spinButton->setFocus();
 }
 
+// "Spielen" starts the turn; the wheel's end, the count-up's last tick and the pause's tick
+// carry it on, each from the event loop, and the game refuses the player's operations until
+// the pause has renewed the bets.
 void frmRoulette::Spin() {
-    // A click that arrives while a spin waits for its count-up must not start a second one.
-    if (m_spinRunning)
+    const game::SpinStart start = m_game.startSpin();
+    if (start == game::SpinStart::NotNow)
         return;
-    m_spinRunning = true;
-    const auto done = qScopeGuard([this] {
-        m_spinRunning = false;
-        focusSpinButton();
-        if (m_closeWhenSpun)
-            close();
-    });
-
-    const bool staked = m_game.startSpin();
-    DropChip();
-    if (!staked) {
+    showChipDropped();
+    m_help->turnChanged();
+    if (start == game::SpinStart::NothingStaked) {
         MB(QStringLiteral("Bitte erst einmal etwas setzen!"), kSorry, platform::False);
         return;
     }
     m_ui.winningMarker->hide();
-    spinNumber = game::StartPosition(platform::random().next());
-    if (!m_go)
-        m_go = new frmGo(spinNumber, this);
-    platform::execModal(*m_go);
-    markWinningNumber(spinNumber);
+    const std::int16_t startPosition = game::StartPosition(platform::random().next());
+    const std::int16_t runOut = game::RunOut(platform::random().next());
+    m_go->setPlan(game::PlanSpin(startPosition, runOut));
+    platform::openModal(*m_go);
+}
 
-    if (SettleBets())
-        platform::processEventsUntil([this] { return m_payoutDone; });
-    Modul::Pause(12);
-    const bool payable = m_game.renewBets();
-    AddToBoard(spinNumber);
-    if (!payable)
-        takeBackUnpayableBets();
-    if (m_game.nothingLeft()) {
+void frmRoulette::WheelStopped() {
+    if (m_game.phase() != game::Phase::WheelRunning)
+        return;
+    markWinningNumber(m_go->plan().number);
+    if (!SettleBets(m_go->plan().number))
+        m_ui.pauseTimer->setEnabled(true);
+}
+
+// The table stays as the spin left it during the pause: it repaints and the winning fields
+// blink on, but the game takes nothing from the player.
+void frmRoulette::PauseTick() {
+    m_ui.pauseTimer->setEnabled(false);
+    const game::Renewal renewal = m_game.renewBets();
+    if (renewal == game::Renewal::NotNow)
+        return;
+    AddToBoard(m_go->plan().number);
+    if (renewal == game::Renewal::TakenBack)
+        showTableCleared();
+    if (m_game.phase() == game::Phase::GameOver) {
         EndGame();
         return;
     }
     showBalance();
     setEnabled(true);
+    m_help->turnChanged();
+    focusSpinButton();
+    if (m_closeWhenSpun)
+        close();
 }
 
 // On the lower right of the number's disc, where a chip on the number leaves it in sight.
@@ -667,25 +741,6 @@ void frmRoulette::markWinningNumber(std::int16_t number) {
     const QRect area = table::FieldAreas()[static_cast<std::size_t>(number)];
     m_ui.winningMarker->move(area.center() + QPoint(2, 4));
     m_ui.winningMarker->show();
-}
-
-// The bets go back without a message and the game goes on with the balance from before the
-// renewal. The table stays disabled while it waits, so no second spin can start inside this one.
-void frmRoulette::takeBackUnpayableBets() {
-    m_game.takeBackUnpayableBets();
-    showStake();
-    if (!m_payoutDone) {
-        const bool wasEnabled = isEnabled();
-        setEnabled(false);
-        const QDeadlineTimer deadline(kRenewalWaitMs, Qt::PreciseTimer);
-        // Repeats so that a wake-up that comes a little early cannot leave the wait asleep.
-        QTimer wake;
-        wake.setTimerType(Qt::PreciseTimer);
-        wake.start(kRenewalWaitMs);
-        platform::processEventsUntil([&] { return m_payoutDone || deadline.hasExpired(); });
-        setEnabled(wasEnabled);
-    }
-    ClearAllBets();
 }
 
 void frmRoulette::EndGame() {

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "platform/controls.h"
 #include "platform/precisetimer.h"
+#include "table/tablehelp.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +13,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class frmGo;
 class frmMB;
-namespace table {
-class TableHelp;
-}
 
 // The table window: the roulette table seen from above. It shows the one game that a run of
 // the program plays (game::Game), turns clicks and timer ticks into the game's operations, and
@@ -75,18 +74,20 @@ public:
         platform::PreciseTimer* countUpTimer = nullptr;
         platform::PreciseTimer* blinkTimer = nullptr;
         platform::PreciseTimer* startScreenTimer = nullptr;
+        // The rest after a spin, before the bets are renewed.
+        platform::PreciseTimer* pauseTimer = nullptr;
     };
     const Controls& controls() const { return m_ui; }
     const game::Game& game() const { return m_game; }
-
-    // The wheel window takes the ball's start position from here and leaves the number of the
-    // spin in it.
-    std::int16_t spinNumber = 0;
+    table::TableHelp& help() const { return *m_help; }
+    frmGo* wheel() const { return m_go; }
 
     // Opens the start screen modally. The program start wires it, because the start screen is
     // built on top of the table and the table must not know it.
     std::function<void()> OpenStartScreen;
-    // The start screen's choice of game type and starting stock.
+    // The start screen's choice of game type, which brings its starting stock.
+    void ChooseGame(std::int16_t gameType);
+    // A game type with any balance, for games set up away from the start screen.
     void ChooseGame(std::int16_t gameType, std::int32_t stock);
 
     // Every message and the one question of the game: 6 for Ja, 7 otherwise, 0 on failure.
@@ -101,17 +102,19 @@ public:
     void AddToBoard(std::int16_t number);
     // A null picture puts the arrow back.
     void SetBoardCursor(const QPixmap& picture);
-    bool SettleBets();
+    bool SettleBets(std::int16_t number);
     void HighlightField(std::int16_t field);
     void RestoreField(std::int16_t field);
     void Spin();
+    void WheelStopped();
     void CountUpTick();
+    void PauseTick();
     void BlinkTick();
     void StartScreenTick();
     void EndGame();
     void FinishGame();
 
-    bool payoutDone() const { return m_payoutDone; }
+    bool payoutDone() const { return m_game.phase() != game::Phase::CountingIn; }
     bool blinkOn() const { return m_blinkOn; }
     frmMB* messageDialog() const { return m_mb; }
 
@@ -119,10 +122,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
-signals:
-    // A spin has been settled and recorded in the game's history.
-    void spinSettled();
 
 private:
     void createControls();
@@ -133,7 +132,11 @@ private:
     void showBalance();
     void showStake();
     void showWin();
-    void takeBackUnpayableBets();
+    void showChipDropped();
+    void showTableCleared();
+    bool spinRunning() const;
+    table::TableHelp::Parts helpParts() const;
+    void connectHelp();
     void focusSpinButton();
     void markWinningNumber(std::int16_t number);
     const QPixmap& stakePicture(std::int16_t stake) const;
@@ -148,15 +151,14 @@ private:
     game::Game m_game;
     Controls m_ui;
     std::array<ChipChoice, 3> m_chipChoices{};
-    bool m_payoutDone = false;
     bool m_blinkOn = false;
     frmMB* m_mb = nullptr;
     frmGo* m_go = nullptr;
-    table::TableHelp* m_help = nullptr;
     QPixmap m_felt;
     QPixmap m_potPlaque;
-    bool m_spinRunning = false;
     bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
     bool m_finished = false;
+    // Last, so that the help, which watches the controls, goes before anything it watches.
+    std::unique_ptr<table::TableHelp> m_help;
 };

@@ -7,7 +7,6 @@
 #include "platform/fonts.h"
 #include "stats/statswindow.h"
 #include "table/fieldareas.h"
-#include "table/frmroulette.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -107,6 +106,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (!m_help.showing())
+            return;
         if (m_help.litField() >= 0) {
             QColor glow = kGold;
             glow.setAlpha(70);
@@ -116,7 +117,7 @@ protected:
                 p.drawEllipse(
                     QRectF(FieldAreas()[static_cast<std::size_t>(n)]).adjusted(1, 1, -1, -1));
         }
-        const std::int16_t inHand = m_help.table().game().chipInHand();
+        const std::int16_t inHand = m_help.game().chipInHand();
         if (inHand > 0)
             paintChipInHand(p, inHand);
         if (m_help.frameActive()) {
@@ -139,7 +140,7 @@ private:
     // The tray's chip of the value in hand wears a gold ring, so the hand shows when the pointer
     // with its chip cursor is off the table or the keys play.
     void paintChipInHand(QPainter& p, std::int16_t value) {
-        const frmRoulette::Controls& ui = m_help.table().controls();
+        const TableHelp::Parts& ui = m_help.parts();
         const platform::Image* tray = value == 1   ? ui.oneChipOnTable
                                       : value == 5 ? ui.fiveChipOnTable
                                                    : ui.tenChipOnTable;
@@ -219,8 +220,9 @@ int FieldInDirection(int field, Direction direction) {
     return best;
 }
 
-TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
-    const frmRoulette::Controls& ui = table.controls();
+TableHelp::TableHelp(QWidget& table, const game::Game& game, const Parts& parts)
+    : m_table(table), m_game(game), m_parts(parts) {
+    const Parts& ui = m_parts;
     m_overlay = new FieldOverlay(*this, ui.layout);
     m_overlay->raise();
 
@@ -247,11 +249,6 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
                        "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"
                        "QPushButton:focus { color: white; border: 2px solid rgb(255, 214, 90); }"));
     connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
-    // An open statistics window follows the game, so all its parts count the same spins.
-    connect(&table, &frmRoulette::spinSettled, this, [this] {
-        if (m_statistics)
-            m_statistics->refresh();
-    });
 
     // The layout follows the pointer itself and names the field under it as a click there would
     // bet, whichever control lies on top.
@@ -274,17 +271,26 @@ TableHelp::TableHelp(frmRoulette& table) : QObject(&table), m_table(table) {
     describeControls();
 }
 
-// The overlay paints from the help, so it goes with it.
+// The overlay and the popup show the help's state, so they go with it.
 TableHelp::~TableHelp() {
     delete m_overlay;
+    delete m_popup;
+}
+
+void TableHelp::turnChanged() {
+    if (placing())
+        return;
+    m_hovered = -1;
+    hidePopup();
+    m_overlay->update();
 }
 
 QString TableHelp::fieldHelp(int field) const {
-    return fromUtf8(insight::FieldHelp(field, m_table.game().stakeOn(field)));
+    return fromUtf8(insight::FieldHelp(field, m_game.stakeOn(field)));
 }
 
 QString TableHelp::riskHelp() const {
-    return fromUtf8(insight::RiskText(insight::PreviewRisk(m_table.game())));
+    return fromUtf8(insight::RiskText(insight::PreviewRisk(m_game)));
 }
 
 int TableHelp::litField() const {
@@ -298,6 +304,12 @@ std::vector<std::int16_t> TableHelp::litNumbers() const {
     return field < 0 ? std::vector<std::int16_t>{} : insight::CoveredNumbers(field);
 }
 
+// An open statistics window follows the game, so all its parts count the same spins.
+void TableHelp::refreshStatistics() {
+    if (m_statistics)
+        m_statistics->refresh();
+}
+
 void TableHelp::toggleStatistics() {
     if (m_statistics && m_statistics->isVisible())
         m_statistics->close();
@@ -307,7 +319,7 @@ void TableHelp::toggleStatistics() {
 
 void TableHelp::showStatistics() {
     if (!m_statistics) {
-        m_statistics = new StatisticsWindow(m_table.game(), &m_table);
+        m_statistics = new StatisticsWindow(m_game, &m_table);
         // F2 closes it again from inside, as it opened it from the table.
         m_statistics->installEventFilter(this);
     }
@@ -317,8 +329,14 @@ void TableHelp::showStatistics() {
     m_statistics->activateWindow();
 }
 
+bool TableHelp::showing() const {
+    return placing();
+}
+
+// While no bets are placed, the keys do nothing at all: the table's buttons and the help's own
+// keys alike.
 bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
-    const frmRoulette::Controls& ui = m_table.controls();
+    const Parts& ui = m_parts;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == m_statistics) {
@@ -328,20 +346,23 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
             toggleStatistics();
             return true;
         }
+        if (!placing())
+            return true;
         return handleKey(watched, static_cast<QKeyEvent*>(event));
     case QEvent::CursorChange:
         if (watched == ui.layout)
             emit chipInHandChanged();
         break;
     case QEvent::Enter:
-        if (watched == ui.smallWheel && m_table.isEnabled()) {
+        if (watched == ui.smallWheel && placing() && m_table.isEnabled()) {
             const QRect wheel(ui.smallWheel->mapToGlobal(QPoint()), ui.smallWheel->size());
             showLater([this, wheel] { showPopup(riskHelp(), wheel); });
         }
         break;
     case QEvent::MouseMove:
         if (watched == ui.layout) {
-            const int field = FieldAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            const int field =
+                placing() ? FieldAt(static_cast<QMouseEvent*>(event)->position().toPoint()) : -1;
             if (field != m_hovered)
                 hover(field);
         }
@@ -375,7 +396,7 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, [this] {
                 const QWidget* focus = m_table.focusWidget();
                 if (m_table.isEnabled() && (!focus || !focus->isEnabled()))
-                    m_table.controls().spinButton->setFocus(Qt::OtherFocusReason);
+                    m_parts.spinButton->setFocus(Qt::OtherFocusReason);
             });
         break;
     case QEvent::FocusOut:
@@ -409,27 +430,35 @@ bool TableHelp::handleKey(QObject* watched, QKeyEvent* event) {
         moveFrame(Direction::Down);
         return true;
     case Qt::Key_1:
-        m_table.SelectChip(1);
-        return true;
     case Qt::Key_5:
-        m_table.SelectChip(5);
+    case Qt::Key_0: {
+        const auto value = static_cast<std::int16_t>(event->key() == Qt::Key_1   ? 1
+                                                     : event->key() == Qt::Key_5 ? 5
+                                                                                 : 10);
+        emit chipWanted(value);
+        if (m_game.chipInHand() == value && !m_frameActive)
+            showFrame();
         return true;
-    case Qt::Key_0:
-        m_table.SelectChip(10);
-        return true;
+    }
     case Qt::Key_Backspace:
-        m_table.RemoveLastBet();
+        emit lastFieldBack();
         return true;
     case Qt::Key_F2:
         toggleStatistics();
         return true;
     case Qt::Key_Escape:
         // From any button too: Space must mean "Spielen" again, never "Beenden".
-        m_table.DropChip();
+        emit chipPutAway();
         leaveFrame();
-        m_table.controls().spinButton->setFocus(Qt::OtherFocusReason);
+        m_parts.spinButton->setFocus(Qt::OtherFocusReason);
         return true;
     case Qt::Key_Space:
+        if (watched == m_overlay && m_frameActive && m_game.chipInHand() == 0) {
+            if (!event->isAutoRepeat())
+                m_parts.spinButton->click();
+            return true;
+        }
+        [[fallthrough]];
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (watched != m_overlay || !m_frameActive)
@@ -442,7 +471,7 @@ bool TableHelp::handleKey(QObject* watched, QKeyEvent* event) {
         if (watched != m_overlay)
             return false;
         leaveFrame();
-        m_table.controls().spinButton->setFocus(Qt::TabFocusReason);
+        m_parts.spinButton->setFocus(Qt::TabFocusReason);
         return true;
     default:
         return false;
@@ -453,6 +482,10 @@ void TableHelp::moveFrame(Direction direction) {
     // The first arrow only shows where the frame stands, so nothing moves unseen.
     if (m_frameActive)
         m_frameField = FieldInDirection(m_frameField, direction);
+    showFrame();
+}
+
+void TableHelp::showFrame() {
     m_frameActive = true;
     m_overlay->setFocus(Qt::OtherFocusReason);
     m_overlay->update();
@@ -470,9 +503,9 @@ void TableHelp::leaveFrame() {
 }
 
 // A message about the placement takes the focus away for a while; the keys stay on the table
-// afterwards, so that the next Space does not spin unasked.
+// afterwards, where Space with the chip placed presses "Spielen".
 void TableHelp::placeInFrame() {
-    m_table.PlaceChip(static_cast<std::int16_t>(m_frameField));
+    emit placeWanted(static_cast<std::int16_t>(m_frameField));
     m_frameActive = true;
     m_overlay->setFocus(Qt::OtherFocusReason);
     m_overlay->update();
@@ -510,7 +543,7 @@ void TableHelp::refreshPopup() {
 }
 
 QRect TableHelp::globalFieldRect(int field) const {
-    const QWidget* layout = m_table.controls().layout;
+    const QWidget* layout = m_parts.layout;
     const QRect r = fieldRect(field);
     return QRect(layout->mapToGlobal(r.topLeft()), r.size());
 }
@@ -558,12 +591,12 @@ void TableHelp::hidePopup() {
 }
 
 void TableHelp::describeControls() {
-    const frmRoulette::Controls& ui = m_table.controls();
+    const Parts& ui = m_parts;
     const auto fieldText = [this](int field) {
         return [this, field](QAccessible::Text t) {
             if (t == QAccessible::Name)
                 return fromUtf8(insight::FieldName(field) + ", " +
-                                insight::Chips(m_table.game().stakeOn(field)));
+                                insight::Chips(m_game.stakeOn(field)));
             if (t == QAccessible::Description)
                 return fromUtf8(insight::PayoutText(field) + ", deckt " +
                                 insight::NumberList(insight::CoveredNumbers(field), 37));

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "game/game.h"
+#include "platform/controls.h"
+#include "rules/rules.h"
 #include "stats/statswindow.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
 
+#include <array>
 #include <functional>
 #include <vector>
-
-class frmRoulette;
 
 class QTimer;
 
@@ -24,7 +27,11 @@ class QTimer;
 // there; Tab or Escape hand the keys back to the buttons. 1, 5 and 0 pick up a chip, which the
 // tray and the frame then show, Backspace takes the last field back, Escape puts the chip away
 // and gives the focus back to "Spielen" from wherever it was, F2 opens and closes the
-// statistics.
+// statistics. A key that picks up a chip brings the frame up, so that Space or Enter places it;
+// Space with no chip in hand presses "Spielen".
+//
+// It asks the game the table's one question, whether bets are being placed, and while they
+// are not it does nothing and shows nothing. What it wants done it asks for by its signals.
 namespace table {
 
 enum class Direction { Left, Right, Up, Down };
@@ -36,8 +43,39 @@ int FieldInDirection(int field, Direction direction);
 class TableHelp : public QObject {
     Q_OBJECT
 public:
-    explicit TableHelp(frmRoulette& table);
+    // The table's controls that the help watches and describes.
+    struct Parts {
+        platform::Image* layout = nullptr;
+        platform::Image* smallWheel = nullptr;
+        platform::Image* cursorArea = nullptr;
+        std::array<platform::Image*, rules::kFieldCount> fieldAreas{};
+        platform::Image* oneChip = nullptr;
+        platform::Image* fiveChip = nullptr;
+        platform::Image* tenChip = nullptr;
+        platform::Image* oneChipOnTable = nullptr;
+        platform::Image* fiveChipOnTable = nullptr;
+        platform::Image* tenChipOnTable = nullptr;
+        platform::Image* cornerChip = nullptr;
+        QLineEdit* balanceDisplay = nullptr;
+        QLineEdit* stakeDisplay = nullptr;
+        QLineEdit* winDisplay = nullptr;
+        QLabel* balanceLabel = nullptr;
+        QLabel* stakeLabel = nullptr;
+        QLabel* winLabel = nullptr;
+        QPushButton* clearAllButton = nullptr;
+        QPushButton* removeLastButton = nullptr;
+        QPushButton* spinButton = nullptr;
+        QPushButton* endButton = nullptr;
+        QLineEdit* boardStrip = nullptr;
+        std::array<QLineEdit*, 23> boardBoxes{};
+    };
+
+    TableHelp(QWidget& table, const game::Game& game, const Parts& parts);
     ~TableHelp() override;
+
+    // Called when a spin begins or ends, so that nothing lit or framed stays on show while the
+    // table takes no bets.
+    void turnChanged();
 
     // The texts the help windows show, built from the game as it stands.
     QString fieldHelp(int field) const;
@@ -47,6 +85,8 @@ public:
     int litField() const;
     std::vector<std::int16_t> litNumbers() const;
     bool frameActive() const { return m_frameActive; }
+    // Whether the lit numbers and the frame are drawn: only while bets are placed.
+    bool showing() const;
     int frameField() const { return m_frameField; }
     QLabel* popup() const { return m_popup; }
     QWidget* overlay() const { return m_overlay; }
@@ -55,10 +95,19 @@ public:
     void showStatistics();
     // F2: opens the statistics, or closes them when they are open.
     void toggleStatistics();
-    const frmRoulette& table() const { return m_table; }
+    // After a spin has been settled: an open statistics window counts it at once.
+    void refreshStatistics();
+    const game::Game& game() const { return m_game; }
+    const Parts& parts() const { return m_parts; }
 
 signals:
     void chipInHandChanged();
+
+signals:
+    void chipWanted(std::int16_t value);
+    void chipPutAway();
+    void placeWanted(std::int16_t field);
+    void lastFieldBack();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,7 +126,12 @@ private:
     void describeControls();
     QRect globalFieldRect(int field) const;
 
-    frmRoulette& m_table;
+    bool placing() const { return m_game.placingBets(); }
+    void showFrame();
+
+    QWidget& m_table;
+    const game::Game& m_game;
+    Parts m_parts;
     QWidget* m_overlay = nullptr;
     QLabel* m_popup = nullptr;
     QTimer* m_popupDelay = nullptr;

@@ -4,14 +4,13 @@
 #include "assets/art.h"
 #include "platform/dialogframe.h"
 #include "platform/fonts.h"
-#include "platform/random.h"
 #include "rules/rules.h"
 #include "sound/modul.h"
 
 #include <QPainter>
 #include <QShowEvent>
 
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -31,20 +30,14 @@ constexpr QColor kLabelWindowTop(14, 10, 8);
 constexpr QColor kLabelWindowBottom(34, 25, 19);
 constexpr QColor kLabelWindowRim(176, 142, 82);
 
-constexpr int kStartDelayMs = 200;
-constexpr int kFirstFastStepMs = 100;
-constexpr int kFirstSlowStepMs = 1;
-constexpr int kRestMs = 2100;
-
 const QString kStartSound = QStringLiteral("SOUND6.WAV");
 const QString kFastSound = QStringLiteral("SOUND4.WAV");
 const QString kSlowSound = QStringLiteral("SOUND3.WAV");
 
 } // namespace
 
-frmGo::frmGo(std::int16_t& zahl, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_zahl(zahl) {
+frmGo::frmGo(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QString());
     setModal(true);
     m_client = platform::addDialogFrame(*this, kClientSize);
@@ -81,10 +74,10 @@ frmGo::frmGo(std::int16_t& zahl, QWidget* parent)
 void frmGo::resetControls() {
     for (platform::PreciseTimer* timer : {slowStepTimer, restTimer, fastStepTimer, startTimer})
         timer->setEnabled(false);
-    slowStepTimer->setInterval(kFirstSlowStepMs);
-    restTimer->setInterval(kRestMs);
-    fastStepTimer->setInterval(kFirstFastStepMs);
-    startTimer->setInterval(kStartDelayMs);
+    slowStepTimer->setInterval(game::kFirstSlowStepMs);
+    restTimer->setInterval(game::kWheelRestMs);
+    fastStepTimer->setInterval(game::kFirstFastStepMs);
+    startTimer->setInterval(game::kWheelStartDelayMs);
 
     // Taken at every opening, so the ball is sharp on whichever screen the window opens.
     ballPicture->setPicture(art::ball(devicePixelRatioF()));
@@ -95,14 +88,16 @@ void frmGo::resetControls() {
     setLabelColour(kLabelWaiting);
 }
 
+void frmGo::setPlan(game::SpinPlan plan) {
+    m_plan = std::move(plan);
+}
+
 void frmGo::load() {
     resetControls();
     m_finished = false;
-    putBall(placeAfter(0));
-    ballGlide->placeAt(placeAfter(0));
-    // In double precision, so that no float just below 1 can round up to a run-out of 50.
-    const double r = platform::random().next();
-    RunOut = static_cast<std::int16_t>(std::floor(r * 10.0) + 40);
+    moveBall(m_plan.start);
+    ballGlide->placeAt(m_plan.start);
+    RunOut = m_plan.runOut;
     SlowStep = 0;
     FastStep = 0;
     startTimer->setEnabled(true);
@@ -112,58 +107,57 @@ void frmGo::startRun() {
     Modul::Sound(kStartSound, 1);
     startTimer->setEnabled(false);
     fastStepTimer->setEnabled(true);
-    rollToNextStep();
+    rollToNextStep(0);
 }
 
 void frmGo::stepFast() {
     const std::int16_t k = FastStep;
     Modul::Sound(kStartSound, 0);
     Modul::Sound(kFastSound, 0);
-    fastStepTimer->setInterval(k / 2 + 9);
-    ballPlaces[placeAfter(k)]->clearPicture();
+    fastStepTimer->setInterval(game::FastStepInterval(k));
+    const int place = m_plan.steps[static_cast<std::size_t>(k)].place;
     FastStep = static_cast<std::int16_t>(k + 1);
-    numberLabel->setText(
-        QString::number(rules::WheelNumber(static_cast<std::int16_t>(placeAfter(FastStep)))));
-    if (FastStep == kFastSteps) {
+    showPlace(place);
+    if (FastStep == m_plan.fastSteps) {
         fastStepTimer->setEnabled(false);
         slowStepTimer->setEnabled(true);
-        putBall(placeAfter(FastStep));
+        moveBall(place);
         setLabelColour(kLabelLapsDone);
     } else {
         Modul::Sound(kFastSound, 1);
-        putBall(placeAfter(FastStep));
+        moveBall(place);
         setLabelColour(kLabelRunning);
     }
-    rollToNextStep();
+    rollToNextStep(FastStep);
 }
 
 void frmGo::stepSlow() {
     const std::int16_t j = SlowStep;
     Modul::Sound(kSlowSound, 0);
-    slowStepTimer->setInterval(static_cast<std::int16_t>(j * j - j + 60));
+    slowStepTimer->setInterval(game::SlowStepInterval(j));
     --RunOut;
-    ballPlaces[placeAfter(j)]->clearPicture();
+    const int place = m_plan.steps[static_cast<std::size_t>(m_plan.fastSteps + j)].place;
     SlowStep = static_cast<std::int16_t>(j + 1);
     Modul::Sound(kSlowSound, 1);
-    numberLabel->setText(
-        QString::number(rules::WheelNumber(static_cast<std::int16_t>(placeAfter(SlowStep)))));
-    putBall(placeAfter(SlowStep));
+    showPlace(place);
+    moveBall(place);
+    // The label brightens as the run-out runs low; when the ball rests is the plan's to say.
     if (RunOut < 2 * SlowStep)
         setLabelColour(kLabelSlowing);
-    if (RunOut <= SlowStep) {
+    if (SlowStep == m_plan.slowSteps) {
         slowStepTimer->setEnabled(false);
         restTimer->setEnabled(true);
         setLabelColour(kLabelResting);
     }
-    rollToNextStep();
+    rollToNextStep(m_plan.fastSteps + SlowStep);
 }
 
 void frmGo::finish() {
     // A hidden window's timer would otherwise go on to write the number again.
     restTimer->setEnabled(false);
-    m_zahl = rules::WheelNumber(static_cast<std::int16_t>(placeAfter(SlowStep)));
     m_finished = true;
     done(QDialog::Accepted);
+    emit spun();
 }
 
 int frmGo::ballPlace() const {
@@ -207,27 +201,28 @@ void frmGo::paintLabelWindow(QPainter& painter) const {
     painter.drawRoundedRect(window, 5, 5);
 }
 
-int frmGo::placeAfter(int steps) const {
-    // Wrapped into range even for a start place outside 0..36, which would otherwise index
-    // past the ball images.
-    return ((steps + m_zahl) % kPlaces + kPlaces) % kPlaces;
+void frmGo::moveBall(int place) {
+    ballPlaces[static_cast<std::size_t>(m_ballPlace)]->clearPicture();
+    m_ballPlace = place;
+    ballPlaces[static_cast<std::size_t>(place)]->setPicture(ballPicture->picture());
 }
 
-void frmGo::putBall(int place) {
-    ballPlaces[place]->setPicture(ballPicture->picture());
+void frmGo::showPlace(int place) {
+    numberLabel->setText(QString::number(rules::WheelNumber(static_cast<std::int16_t>(place))));
 }
 
-// The next step moves the ball one place on, at the moment its timer is due; until then the
-// ball is drawn on its way there. Without a next step the ball has come to rest.
-void frmGo::rollToNextStep() {
-    const int place = ballPlace();
-    const platform::PreciseTimer* next = fastStepTimer->isEnabled()   ? fastStepTimer
-                                         : slowStepTimer->isEnabled() ? slowStepTimer
-                                                                      : nullptr;
-    if (next)
-        ballGlide->rollOn(place, (place + 1) % kPlaces, next->armedMs());
-    else
-        ballGlide->settleAt(place);
+// Between two steps of the plan the ball is drawn on its way to the next step's place, and
+// arrives there when that step is due; after the last step it comes to rest. The wait is the
+// step timer's as armed, which is the plan's interval unless the machine has made the timer
+// late.
+void frmGo::rollToNextStep(int stepsDone) {
+    if (stepsDone >= static_cast<int>(m_plan.steps.size())) {
+        ballGlide->settleAt(m_ballPlace);
+        return;
+    }
+    const platform::PreciseTimer* next = fastStepTimer->isEnabled() ? fastStepTimer : slowStepTimer;
+    ballGlide->rollOn(m_ballPlace, m_plan.steps[static_cast<std::size_t>(stepsDone)].place,
+                      next->armedMs());
 }
 
 void frmGo::setLabelColour(const QColor& colour) {

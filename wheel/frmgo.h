@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/game.h"
 #include "platform/controls.h"
 #include "platform/precisetimer.h"
 
@@ -12,20 +13,24 @@
 class BallGlide;
 class QPainter;
 
-// The wheel window: the ball runs two laps and a random run-out, and the pocket where it rests
-// decides the spin. Reads the start position from zahl when it opens and leaves the number that
-// came up in zahl when it closes itself. The player cannot close it.
+// The wheel window: shows the ball's run that the game has planned, two laps and a run-out,
+// step by step at the plan's moments, and says when the ball has rested long enough. It decides
+// nothing: the plan holds the number. The player cannot close it.
 //
 // The object is kept for the whole program and opened again for every spin; each showing
 // loads it afresh, as if it had just been created.
 class frmGo : public QDialog {
     Q_OBJECT
 public:
-    explicit frmGo(std::int16_t& zahl, QWidget* parent = nullptr);
+    explicit frmGo(QWidget* parent = nullptr);
 
     static constexpr int kPlaces = 37;
     // Two whole laps: after them the ball stands on its start place again.
-    static constexpr std::int16_t kFastSteps = 2 * kPlaces;
+    static constexpr std::int16_t kFastSteps = game::kFastSteps;
+
+    // The run the next opening shows.
+    void setPlan(game::SpinPlan plan);
+    const game::SpinPlan& plan() const { return m_plan; }
 
     std::int16_t RunOut = 0;
     std::int16_t SlowStep = 0;
@@ -58,19 +63,24 @@ public:
     // Escape and every close request land here; the run cannot be cancelled.
     void reject() override;
 
+signals:
+    // The ball has rested long enough and the window has closed.
+    void spun();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void paintLabelWindow(QPainter& painter) const;
-    int placeAfter(int steps) const;
-    void putBall(int place);
-    void rollToNextStep();
+    void moveBall(int place);
+    void showPlace(int place);
+    void rollToNextStep(int stepsDone);
     void setLabelColour(const QColor& colour);
     void resetControls();
 
     QWidget* m_client = nullptr;
-    std::int16_t& m_zahl;
+    game::SpinPlan m_plan = game::PlanSpin(0, 40);
+    int m_ballPlace = 0;
     bool m_finished = false;
 };

@@ -188,6 +188,7 @@ private slots:
     void theGamePlaysOnWhenItsSettingsCannotBeWritten();
     void closingTheTableDuringTheCountUpWaitsForTheSpinThenEnds();
     void aWholeGameIsPlayedWithTheKeyboardAlone();
+    void keysPressedDuringTheSpinChangeNothing();
 
 private:
     // How a game goes on once the first spin's wheel has stopped.
@@ -226,6 +227,7 @@ private:
     void pointAt(const Window& window, QPoint clientPoint);
     void keys(const QStringList& names);
     void parkPointer();
+    QImage spinOnceByKeys(const QString& name, bool pressKeysMeanwhile);
 
     QString m_xvfbPath;
     QString m_xdotoolPath;
@@ -940,6 +942,119 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
 
     QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Options/1")).toString(), QStringLiteral("-1"));
+}
+
+// A 250-chip game with a chip on every number, one spin with Escape and Space, then "Beenden".
+// With pressKeysMeanwhile, the keys that act on the table are pressed again and again while the
+// wheel turns, while the win is counted in and during the pause after it. Gives the table once
+// the spin has ended, and whether a window came up that the keys must not open.
+QImage TestEndToEnd::spinOnceByKeys(const QString& name, bool pressKeysMeanwhile) {
+    Run run;
+    run.programFolder = copyProgramFolder(name);
+    const QString config = m_scratch.filePath(name + QStringLiteral("/config"));
+    const QString runtime = m_scratch.filePath(name + QStringLiteral("/runtime"));
+    if (!QDir().mkpath(config) || !QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    run.environment = baseEnvironment(runtime);
+    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.shots = QStringLiteral(E2E_SHOTS_DIR "/") + name;
+    QDir(run.shots).removeRecursively();
+    QDir().mkpath(run.shots);
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+
+    startGame(run);
+    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
+    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
+    if (!table || !start)
+        return {};
+    pointAt(*start, {20, 330});
+    keys({QStringLiteral("Return")});
+    if (!waitUntilGone(start->id))
+        return {};
+    const QPoint felt(640, 440);
+    pointAt(*table, felt);
+    keys(coverEveryNumberByKeys());
+
+    const QStringList meddling{QStringLiteral("BackSpace"), QStringLiteral("0"),
+                               QStringLiteral("5"),         QStringLiteral("Left"),
+                               QStringLiteral("Up"),        QStringLiteral("Escape"),
+                               QStringLiteral("space"),     QStringLiteral("F2")};
+    keys({QStringLiteral("Escape"), QStringLiteral("space")});
+    const auto wheel = waitForWindow([](const Window& w) { return w.frame.size() == kWheelSize; },
+                                     QStringLiteral("the wheel window"));
+    if (!wheel)
+        return {};
+    const QRect spielen(448, 480, 153, 33);
+    const auto ready = [&](const QImage& p) { return share(p, spielen, kWhite) > 0.004; };
+    if (pressKeysMeanwhile) {
+        while (findWindow([&](const Window& w) { return w.id == wheel->id; }))
+            keys(meddling);
+        // The count-up: "Spielen" shows white text again once it is over, and the pause
+        // follows, into which the last round of keys reaches.
+        QElapsedTimer clock;
+        clock.start();
+        while (!ready(screen().copy(table->frame)) && clock.elapsed() < kStepTimeoutMs)
+            keys(meddling);
+    } else if (!waitUntilGone(wheel->id)) {
+        return {};
+    }
+    shotOf(*table, run, QStringLiteral("spin-ended"), ready);
+    // Past the pause, the bets are paid again for the next spin.
+    QThread::msleep(2000);
+    parkPointer();
+    const QImage after = shotOf(*table, run, QStringLiteral("after-pause"));
+    const bool stray = findWindow(titled(QStringLiteral("Statistik dieses Spiels"))) ||
+                       findWindow(titled(QStringLiteral("Sorry!")));
+    if (stray) {
+        qWarning("a window came up that the keys of a spin must not open");
+        return {};
+    }
+
+    pointAt(*table, felt);
+    keys({QStringLiteral("Tab"), QStringLiteral("space")});
+    const auto result =
+        waitForWindow(titled(QStringLiteral("Endstand")), QStringLiteral("\"Endstand\""));
+    if (!result)
+        return {};
+    pointAt(*result, {20, 30});
+    keys({QStringLiteral("Return")});
+    const auto farewell =
+        waitForWindow(titled(QStringLiteral("Spielende")), QStringLiteral("\"Spielende\""));
+    if (!farewell)
+        return {};
+    pointAt(*farewell, {20, 30});
+    keys({QStringLiteral("Return")});
+    if (!m_game.waitForFinished(kStepTimeoutMs))
+        return {};
+    QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
+    if (store.value(QStringLiteral("Options/1")).toString() != QStringLiteral("-1")) {
+        qWarning("standing %s", qPrintable(store.value(QStringLiteral("Options/1")).toString()));
+        return {};
+    }
+    return after;
+}
+
+// Backspace during the count-up took bets off, "0" picked up the 10 chip once the balance
+// passed 10, Escape stopped the count-up's clicks and F2 opened the statistics. The displays and
+// the chips on the table after such a spin must read as after a spin without those keys.
+void TestEndToEnd::keysPressedDuringTheSpinChangeNothing() {
+    const QImage quiet = spinOnceByKeys(QStringLiteral("quiet"), false);
+    QVERIFY2(!quiet.isNull(), "the game without keys during the spin did not play through");
+    const QImage meddled = spinOnceByKeys(QStringLiteral("meddled"), true);
+    QVERIFY2(!meddled.isNull(), "the game with keys during the spin did not play through");
+    const struct {
+        const char* name;
+        QRect area;
+    } displays[] = {{"Ihr Pot", {728, 176, 65, 35}},
+                    {"Einsatz", {600, 280, 65, 35}},
+                    {"Gewinn", {600, 352, 65, 35}},
+                    {"the layout below the board", {0, 30, 585, 346}}};
+    for (const auto& display : displays)
+        QVERIFY2(quiet.copy(display.area) == meddled.copy(display.area),
+                 qPrintable(QStringLiteral("%1 differs").arg(QLatin1String(display.name))));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <set>
 
 using game::ChipTaken;
 using game::Game;
+using game::Phase;
+using game::Renewal;
+using game::SpinStart;
 using Outcome = game::Placement::Outcome;
 using Placements = QList<QPair<int, int>>; // chip, field
 using Fields = QList<int>;
 
 Q_DECLARE_METATYPE(ChipTaken)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Phase)
 
 namespace {
 
@@ -79,6 +84,17 @@ private slots:
     void standingCountsTheTableBackAgainstTheStartingStock_data();
     void standingCountsTheTableBackAgainstTheStartingStock();
     void startPositionsAreEquallyLikely();
+    void playerOperationsOutsidePlacingChangeNothing_data();
+    void playerOperationsOutsidePlacingChangeNothing();
+    void randomPlayThroughEveryPhaseKeepsTheAccountsStraight();
+    void choosingAGameTypeBringsItsStock_data();
+    void choosingAGameTypeBringsItsStock();
+    void placingOutsideTheLayoutIsRefused_data();
+    void placingOutsideTheLayoutIsRefused();
+    void spinPlanRestsWhereStartAndRunOutPutTheBall_data();
+    void spinPlanRestsWhereStartAndRunOutPutTheBall();
+    void spinPlanStepsKeepTheWheelsTiming();
+    void everyNumberComesUpEquallyOftenOverAllDraws();
 };
 
 void GameTest::aNewGameHoldsTheOpeningBalanceAndAnEmptyTable() {
@@ -281,15 +297,18 @@ void GameTest::balancePlusStakeNeverChangesThroughPlacingAndClearing() {
 void GameTest::spinWithoutStakeIsRefusedButCountsAsPlayed() {
     Game g;
     g.takeChip(5);
-    QVERIFY(!g.startSpin());
+    QCOMPARE(g.startSpin(), SpinStart::NothingStaked);
     QVERIFY(g.played());
     QCOMPARE(g.chipInHand(), 0);
     QCOMPARE(g.balance(), 100);
+    QCOMPARE(g.phase(), Phase::PlacingBets);
 
     place(g, 1, 3);
     g.takeChip(10);
-    QVERIFY(g.startSpin());
+    QCOMPARE(g.startSpin(), SpinStart::Started);
     QCOMPARE(g.chipInHand(), 0);
+    QCOMPARE(g.phase(), Phase::WheelRunning);
+    QCOMPARE(g.startSpin(), SpinStart::NotNow);
 }
 
 void GameTest::settlementCreditsTheWinAndLeavesTheStakes_data() {
@@ -324,6 +343,7 @@ void GameTest::settlementCreditsTheWinAndLeavesTheStakes() {
     const std::int32_t balance = g.balance();
     QCOMPARE(g.creditIf(static_cast<std::int16_t>(number)), win);
 
+    QCOMPARE(g.startSpin(), SpinStart::Started);
     QCOMPARE(g.settle(static_cast<std::int16_t>(number)), win > 0);
     QCOMPARE(g.pendingWin(), win);
     QCOMPARE(fieldsOf(g.winningFields()), winning);
@@ -352,8 +372,11 @@ void GameTest::countUpSlowsDownTowardsTheEnd() {
 void GameTest::countUpMovesTheWinChipByChip() {
     Game g;
     place(g, 1, 17);
+    QCOMPARE(g.startSpin(), SpinStart::Started);
     QVERIFY(g.settle(17));
+    QCOMPARE(g.phase(), Phase::CountingIn);
     QCOMPARE(countUp(g), 36);
+    QCOMPARE(g.phase(), Phase::Pause);
     QCOMPARE(g.balance(), 135);
     QCOMPARE(g.pendingWin(), 0);
     QVERIFY(!g.countUpStep());
@@ -396,20 +419,18 @@ void GameTest::renewalChargesTheBetsOrTakesThemBack() {
     Game g = withBalance(balance);
     placeAll(g, placements);
     const int staked = sumOfStakes(g);
-    QVERIFY(g.startSpin());
+    QCOMPARE(g.startSpin(), SpinStart::Started);
     g.settle(static_cast<std::int16_t>(number));
     countUp(g);
-    QCOMPARE(g.renewBets(), payable);
-    if (!payable) {
-        g.takeBackUnpayableBets();
-        QCOMPARE(g.totalStake(), 0);
-        QCOMPARE(sumOfStakes(g), staked); // still on the table until cleared
-        g.clearAll();
-    }
+    QCOMPARE(g.phase(), Phase::Pause);
+    QCOMPARE(g.renewBets(), payable ? Renewal::Renewed : Renewal::TakenBack);
     QCOMPARE(g.balance(), balanceAfter);
     QCOMPARE(g.totalStake(), stakeAfter);
     QCOMPARE(sumOfStakes(g), stakeAfter);
+    QCOMPARE(g.placementLog().empty(), stakeAfter == 0);
+    QVERIFY(staked > 0);
     QCOMPARE(g.nothingLeft(), over);
+    QCOMPARE(g.phase(), over ? Phase::GameOver : Phase::PlacingBets);
 }
 
 void GameTest::boardKeepsTheLastTwentyNumbersNewestFirst() {
@@ -427,10 +448,11 @@ void GameTest::historyRecordsEverySettledSpin() {
     Game g;
     place(g, 1, 17);
     place(g, 5, 146);
-    QVERIFY(g.startSpin());
+    QCOMPARE(g.startSpin(), SpinStart::Started);
     g.settle(17);
     countUp(g);
     g.renewBets();
+    QCOMPARE(g.startSpin(), SpinStart::Started);
     g.settle(14);
     countUp(g);
     g.renewBets();
@@ -490,6 +512,277 @@ void GameTest::startPositionsAreEquallyLikely() {
     QVERIFY2(*most - *least <= 1, qPrintable(QStringLiteral("%1 .. %2").arg(*least).arg(*most)));
     QCOMPARE(game::StartPosition(0.0f), 0);
     QCOMPARE(game::StartPosition(std::nextafter(1.0f, 0.0f)), 36);
+}
+
+namespace {
+
+// Everything an operation could change, to show that a refused one changed nothing.
+struct Snapshot {
+    std::int32_t balance;
+    std::int16_t chip;
+    rules::Stakes stakes;
+    std::int32_t totalStake;
+    std::int32_t pending;
+    std::vector<std::int16_t> log;
+    Phase phase;
+    bool played;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const Game& g) {
+    return {g.balance(),    g.chipInHand(), g.stakes(),
+            g.totalStake(), g.pendingWin(), {g.placementLog().begin(), g.placementLog().end()},
+            g.phase(),      g.played()};
+}
+
+// Each player operation, reporting whether the game said it was refused.
+enum class Operation { TakeChip, DropChip, PlaceChip, RemoveLast, ClearAll, StartSpin };
+constexpr std::array<Operation, 6> kOperations = {Operation::TakeChip,  Operation::DropChip,
+                                                  Operation::PlaceChip, Operation::RemoveLast,
+                                                  Operation::ClearAll,  Operation::StartSpin};
+
+bool refused(Game& g, Operation op, std::int16_t chip, std::int16_t field) {
+    switch (op) {
+    case Operation::TakeChip:
+        return g.takeChip(chip) == ChipTaken::NotNow;
+    case Operation::DropChip:
+        return !g.dropChip();
+    case Operation::PlaceChip:
+        return g.placeChip(field).outcome == Outcome::NotNow;
+    case Operation::RemoveLast: {
+        // An empty log gives nothing back either; only the phase tells the two apart.
+        const bool placing = g.placingBets();
+        return !g.removeLast() && !placing;
+    }
+    case Operation::ClearAll:
+        return !g.clearAll();
+    case Operation::StartSpin:
+        return g.startSpin() == SpinStart::NotNow;
+    }
+    return false;
+}
+
+// Brings a game with a win of 36 on 17 (and a 5 on the losing black) into the phase.
+Game inPhase(Phase phase) {
+    Game g;
+    place(g, 1, 17);
+    place(g, 5, 145);
+    if (phase == Phase::PlacingBets)
+        return g;
+    g.startSpin();
+    if (phase == Phase::WheelRunning)
+        return g;
+    g.settle(17);
+    g.countUpStep();
+    if (phase == Phase::CountingIn)
+        return g;
+    countUp(g);
+    g.countUpStep();
+    if (phase == Phase::Pause)
+        return g;
+    // Nothing left: everything staked and lost.
+    Game over;
+    place(over, 10, 0);
+    for (int i = 0; i < 9; ++i)
+        place(over, 10, static_cast<std::int16_t>(i + 1));
+    over.startSpin();
+    over.settle(36);
+    over.countUpStep();
+    over.renewBets();
+    return over;
+}
+
+} // namespace
+
+void GameTest::playerOperationsOutsidePlacingChangeNothing_data() {
+    QTest::addColumn<Phase>("phase");
+    QTest::newRow("wheel running") << Phase::WheelRunning;
+    QTest::newRow("win being counted in") << Phase::CountingIn;
+    QTest::newRow("pause after the count-up") << Phase::Pause;
+    QTest::newRow("game over") << Phase::GameOver;
+}
+
+// Keys reached the game while a win was counted in: Backspace took bets off and "0" picked
+// up the 10 chip as soon as the balance passed 10 for a moment.
+void GameTest::playerOperationsOutsidePlacingChangeNothing() {
+    QFETCH(Phase, phase);
+    Game g = inPhase(phase);
+    QCOMPARE(g.phase(), phase);
+    QVERIFY(!g.placingBets());
+    for (Operation op : kOperations) {
+        for (std::int16_t chip : game::kChipValues) {
+            const Snapshot before = snapshot(g);
+            QVERIFY(refused(g, op, chip, 17));
+            QVERIFY(snapshot(g) == before);
+        }
+    }
+}
+
+// Whole turns with the player's operations thrown in at every phase. An independent tally of
+// what the player owns (balance, chips on the table and the win still to count in) follows
+// only the wins and the chips lost at each renewal.
+void GameTest::randomPlayThroughEveryPhaseKeepsTheAccountsStraight() {
+    std::mt19937 engine(19);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> anyField(0, rules::kFieldCount - 1);
+    std::uniform_int_distribution<int> anyNumber(0, rules::kNumbers - 1);
+    std::set<Phase> seen;
+    for (int round = 0; round < 40; ++round) {
+        const game::GameType type = game::kGameTypes[static_cast<std::size_t>(round % 3)];
+        Game g = withBalance(type.startingStock);
+        std::int64_t owned = type.startingStock;
+        for (int step = 0; step < 3000 && g.phase() != Phase::GameOver; ++step) {
+            seen.insert(g.phase());
+            const Snapshot before = snapshot(g);
+            const int a = percent(engine);
+            // Every fourth game stakes all it has, so that games run out too.
+            const bool reckless = round % 4 == 3 && g.placingBets() && g.balance() > 0;
+            if (reckless) {
+                const std::int16_t chip = g.balance() >= 10 ? 10 : g.balance() >= 5 ? 5 : 1;
+                QCOMPARE(g.takeChip(chip), ChipTaken::Taken);
+                g.placeChip(static_cast<std::int16_t>(anyField(engine)));
+            } else if (a < 60) {
+                const Operation op = kOperations[static_cast<std::size_t>(a % 6)];
+                const auto chip = game::kChipValues[static_cast<std::size_t>(a % 3)];
+                // Mostly the straight numbers, so that spins win now and then.
+                const auto field =
+                    static_cast<std::int16_t>(a % 2 ? anyField(engine) % 37 : anyField(engine));
+                const bool wasRefused = refused(g, op, chip, field);
+                QCOMPARE(wasRefused, before.phase != Phase::PlacingBets);
+                if (wasRefused)
+                    QVERIFY(snapshot(g) == before);
+            } else if (a < 70) {
+                const auto number = static_cast<std::int16_t>(anyNumber(engine));
+                const std::int32_t credit = g.creditIf(number);
+                if (g.settle(number) || g.phase() != before.phase)
+                    owned += credit;
+                else
+                    QVERIFY(snapshot(g) == before);
+            } else if (a < 95) {
+                if (!g.countUpStep() && g.phase() == before.phase)
+                    QVERIFY(snapshot(g) == before);
+            } else {
+                const std::int32_t onTable = before.totalStake;
+                if (g.renewBets() != Renewal::NotNow)
+                    owned -= onTable;
+                else
+                    QVERIFY(snapshot(g) == before);
+            }
+            QVERIFY2(g.balance() >= 0, qPrintable(QString::number(g.balance())));
+            QCOMPARE(g.balance() + g.totalStake() + g.pendingWin(), owned);
+            QCOMPARE(g.totalStake(), sumOfStakes(g));
+            QCOMPARE(g.nothingLeft(), g.phase() == Phase::GameOver);
+        }
+        seen.insert(g.phase());
+    }
+    for (Phase phase : {Phase::PlacingBets, Phase::WheelRunning, Phase::CountingIn, Phase::Pause,
+                        Phase::GameOver})
+        QVERIFY2(seen.count(phase), "a phase was never reached");
+}
+
+void GameTest::choosingAGameTypeBringsItsStock_data() {
+    QTest::addColumn<int>("gameType");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<int>("balance");
+    QTest::addColumn<int>("standingKey");
+    QTest::newRow("250 chips") << 1 << true << 250 << 1;
+    QTest::newRow("100 chips") << 2 << true << 100 << 2;
+    QTest::newRow("50 chips") << 3 << true << 50 << 3;
+    QTest::newRow("no such type keeps the opening balance") << 4 << false << 100 << 3;
+}
+
+void GameTest::choosingAGameTypeBringsItsStock() {
+    QFETCH(int, gameType);
+    QFETCH(bool, chosen);
+    QFETCH(int, balance);
+    QFETCH(int, standingKey);
+    Game g;
+    QCOMPARE(g.choose(static_cast<std::int16_t>(gameType)), chosen);
+    QCOMPARE(g.balance(), balance);
+    QCOMPARE(g.standing().key, standingKey);
+    QCOMPARE(g.standing().net, chosen ? 0 : 50);
+}
+
+void GameTest::placingOutsideTheLayoutIsRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::newRow("below the zero") << -1;
+    QTest::newRow("one past the last field") << rules::kFieldCount;
+    QTest::newRow("far off") << 30000;
+}
+
+void GameTest::placingOutsideTheLayoutIsRefused() {
+    QFETCH(int, field);
+    Game g;
+    g.takeChip(5);
+    const Snapshot before = snapshot(g);
+    QCOMPARE(g.placeChip(static_cast<std::int16_t>(field)).outcome, Outcome::NoSuchField);
+    QVERIFY(snapshot(g) == before);
+}
+
+void GameTest::spinPlanRestsWhereStartAndRunOutPutTheBall_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("runOut");
+    QTest::addColumn<int>("slowSteps");
+    QTest::addColumn<int>("restPlace");
+    QTest::addColumn<int>("number");
+    QTest::newRow("shortest run-out from the zero") << 0 << 40 << 20 << 20 << 23;
+    QTest::newRow("longest run-out wraps past the zero") << 36 << 49 << 25 << 24 << 36;
+    QTest::newRow("41 rolls as far as 42, odd") << 5 << 41 << 21 << 26 << 27;
+    QTest::newRow("41 rolls as far as 42, even") << 5 << 42 << 21 << 26 << 27;
+}
+
+void GameTest::spinPlanRestsWhereStartAndRunOutPutTheBall() {
+    QFETCH(int, start);
+    QFETCH(int, runOut);
+    QFETCH(int, slowSteps);
+    QFETCH(int, restPlace);
+    QFETCH(int, number);
+    const game::SpinPlan plan =
+        game::PlanSpin(static_cast<std::int16_t>(start), static_cast<std::int16_t>(runOut));
+    QCOMPARE(plan.fastSteps, 74);
+    QCOMPARE(plan.slowSteps, slowSteps);
+    QCOMPARE(plan.steps.size(), std::size_t(74 + slowSteps));
+    QCOMPARE(plan.steps[73].place, start); // two whole laps
+    QCOMPARE(plan.restPlace, restPlace);
+    QCOMPARE(plan.steps.back().place, restPlace);
+    QCOMPARE(plan.number, number);
+    for (std::size_t i = 1; i < plan.steps.size(); ++i)
+        QCOMPARE(plan.steps[i].place, (plan.steps[i - 1].place + 1) % 37);
+}
+
+// The moments a drawing interpolates between: 200 ms before the start, the first fast step
+// 100 ms later, the fast gaps growing from 9 to 45 ms, the slow ones from 60 ms on, and the
+// rest of 2.1 s before the spin goes on.
+void GameTest::spinPlanStepsKeepTheWheelsTiming() {
+    const game::SpinPlan plan = game::PlanSpin(3, 40);
+    QCOMPARE(plan.steps[0].atMs, 300);
+    QCOMPARE(plan.steps[1].atMs, 309);
+    QCOMPARE(plan.steps[73].atMs - plan.steps[72].atMs, 45);
+    int fastTotal = 0;
+    for (int k = 0; k < 73; ++k)
+        fastTotal += k / 2 + 9;
+    QCOMPARE(plan.steps[73].atMs, 300 + fastTotal);
+    QCOMPARE(plan.steps[74].atMs, plan.steps[73].atMs + 1);
+    const QList<int> slowGaps = {60, 60, 62, 66, 72, 80};
+    for (int j = 0; j < slowGaps.size(); ++j)
+        QCOMPARE(plan.steps[static_cast<std::size_t>(75 + j)].atMs -
+                     plan.steps[static_cast<std::size_t>(74 + j)].atMs,
+                 slowGaps[j]);
+    QCOMPARE(plan.endMs, plan.steps.back().atMs + 2100);
+}
+
+// Every start position with every run-out: the wheel is fair only if each number owns the same
+// share of them. Also the run-out draw covers 40 … 49 and nothing else.
+void GameTest::everyNumberComesUpEquallyOftenOverAllDraws() {
+    std::array<int, 37> counts{};
+    for (std::int16_t start = 0; start < 37; ++start) {
+        for (std::int16_t runOut = 40; runOut <= 49; ++runOut)
+            ++counts[static_cast<std::size_t>(game::PlanSpin(start, runOut).number)];
+    }
+    QVERIFY(std::all_of(counts.begin(), counts.end(), [](int c) { return c == 10; }));
+    QCOMPARE(game::RunOut(0.0), 40);
+    QCOMPARE(game::RunOut(0.1), 41);
+    QCOMPARE(game::RunOut(std::nextafter(1.0, 0.0)), 49);
 }
 
 QTEST_APPLESS_MAIN(GameTest)

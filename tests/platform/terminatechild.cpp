@@ -64,10 +64,6 @@ int main(int argc, char* argv[]) {
             QTimer::singleShot(0, &dialog, [] { say("ready"); });
             dialog.exec();
             say("after wait");
-        } else if (scenario == QLatin1String("waiting")) {
-            say("ready");
-            platform::processEventsUntil([] { return false; });
-            say("after wait");
         } else {
             say("ready");
         }

@@ -31,8 +31,6 @@ void TerminateTest::aSessionEndClosesTheWindowsAndEndsTheProgram_data() {
     QTest::newRow("modal dialog that refuses to close")
         << "refusing" << QList<int>{SIGTERM} << false
         << QStringList{"ready", "refused dialog", "closed main"};
-    QTest::newRow("cooperative wait")
-        << "waiting" << QList<int>{SIGTERM} << false << QStringList{"ready", "closed main"};
 }
 
 void TerminateTest::aSessionEndClosesTheWindowsAndEndsTheProgram() {

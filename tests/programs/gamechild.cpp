@@ -60,20 +60,30 @@ int main(int argc, char* argv[]) {
     platform::setLauncher(&launcher);
     frmRoulette table;
     platform::setModalHook([](QDialog& dialog) {
-        if (qobject_cast<frmGo*>(&dialog))
-            say("wheel");
-        return dialog.exec();
-    });
-    platform::setSleeper([](int milliseconds) {
-        say("pause");
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
+        if (!qobject_cast<frmGo*>(&dialog))
+            return dialog.exec();
+        say("wheel");
+        dialog.show();
+        return 0;
     });
     QTimer watch;
     bool countUpSeen = false;
+    bool pauseSeen = false;
+    bool spinSeen = false;
     QObject::connect(&watch, &QTimer::timeout, &table, [&] {
         if (!countUpSeen && table.controls().countUpTimer->isEnabled()) {
             countUpSeen = true;
             say("count-up");
+        }
+        if (!pauseSeen && table.controls().pauseTimer->isEnabled()) {
+            pauseSeen = true;
+            say("pause");
+        }
+        if (!spinSeen && table.game().phase() != game::Phase::PlacingBets)
+            spinSeen = true;
+        if (spinSeen && table.game().placingBets()) {
+            spinSeen = false;
+            say("spun");
         }
     });
     watch.start(1);
@@ -87,7 +97,6 @@ int main(int argc, char* argv[]) {
             table.PlaceChip(number);
         }
         table.Spin();
-        say("spun");
     });
     return QApplication::exec();
 }

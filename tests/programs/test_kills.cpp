@@ -169,9 +169,7 @@ void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay_data() {
     QTest::addColumn<bool>("spinEnds");
     QTest::newRow("wheel") << QByteArray("wheel") << false;
     QTest::newRow("count-up") << QByteArray("count-up") << false;
-    // The pause holds the thread outright; the steps after it, which wait for nothing, still
-    // run before the session's end is seen.
-    QTest::newRow("pause") << QByteArray("pause") << true;
+    QTest::newRow("pause") << QByteArray("pause") << false;
 }
 
 void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay() {

@@ -56,6 +56,7 @@ void TableClosingTest::everyOrdinaryClosingStartsTheAdvertisementProgram() {
         f.place(5, 17);
         f.wheelNumbers = {0};
         f.window.controls().spinButton->click();
+        f.finishTurn();
         QVERIFY(f.window.game().played());
         f.window.close();
         break;

@@ -140,8 +140,10 @@ void TableSoak::aLongRunKeepsEveryChipAndTheBoard() {
     const auto restore = qScopeGuard([] { platform::setTimerSpeedUp(1); });
     int messages = 0;
     env.setModalHook([&](QDialog& dialog) {
-        if (qobject_cast<frmGo*>(&dialog))
-            return dialog.exec();
+        if (qobject_cast<frmGo*>(&dialog)) {
+            dialog.show();
+            return 0;
+        }
         ++messages;
         return 0;
     });
@@ -205,7 +207,9 @@ void TableSoak::aLongRunKeepsEveryChipAndTheBoard() {
         QCOMPARE(balanceShown(*w) + stakeShown(*w), tally.balance + tally.staked());
 
         w->Spin();
-        const int number = w->spinNumber;
+        platform::processEventsUntil(
+            [&w] { return w->game().placingBets() || w->game().phase() == game::Phase::GameOver; });
+        const int number = w->game().history().back().number;
         QVERIFY(number >= 0 && number <= 36);
         ++frequency[static_cast<std::size_t>(number)];
         drawn.push_front(number);

@@ -41,11 +41,6 @@ QString stored(const TableFixture& f, const QString& key) {
     return store.value(QStringLiteral("Options/") + key).toString();
 }
 
-// The run-out rule of the wheel: after the start position the ball moves ceil(R / 2) places.
-std::int16_t numberAfter(int start, int runOut) {
-    return rules::WheelNumber(static_cast<std::int16_t>((start + (runOut + 1) / 2) % 37));
-}
-
 } // namespace
 
 class TableSpinTest : public QObject {
@@ -59,8 +54,6 @@ private slots:
     void spinWithoutStakeIsRefusedButCountsAsPlayed();
     void spinWithoutAWinRenewsOrClearsTheBets_data();
     void spinWithoutAWinRenewsOrClearsTheBets();
-    void waitBeforeClearingUnpayableBetsSleepsInsteadOfPolling();
-    void numbersThatComeUpAreUniform();
     void longSeededRunPassesChiSquare();
     void endOfGameReportsAndStoresTheStanding_data();
     void endOfGameReportsAndStoresTheStanding();
@@ -103,9 +96,10 @@ void TableSpinTest::settlementTotalsTheWinAndStartsThePayout() {
     w.ChooseGame(0, 200);
     placeAll(f, placements);
     const rules::Stakes before = w.game().stakes();
-    w.spinNumber = static_cast<std::int16_t>(number);
+    f.wheelNumbers = {static_cast<std::int16_t>(number)};
 
-    QCOMPARE(w.SettleBets(), win > 0);
+    w.Spin();
+    QCOMPARE(w.game().phase(), win > 0 ? game::Phase::CountingIn : game::Phase::Pause);
     QCOMPARE(ui.winDisplay->text(), QString::number(win));
     const auto fields = w.game().winningFields();
     QCOMPARE(Fields(fields.begin(), fields.end()), winning);
@@ -113,8 +107,9 @@ void TableSpinTest::settlementTotalsTheWinAndStartsThePayout() {
     QCOMPARE(f.soundRequests("play", "gewinn.wav"), win > 0 ? 1 : 0);
     QCOMPARE(w.isEnabled(), win == 0);
     QCOMPARE(buttonsEnabled(w), win == 0);
-    QCOMPARE(w.payoutDone(), false);
+    QCOMPARE(w.payoutDone(), win == 0);
     QCOMPARE(ui.countUpTimer->isEnabled(), win > 0);
+    QCOMPARE(ui.pauseTimer->isEnabled(), win == 0);
     QCOMPARE(ui.blinkTimer->isEnabled(), win > 0);
     if (win > 0) {
         QCOMPARE(ui.countUpTimer->interval(), 5900);
@@ -127,8 +122,9 @@ void TableSpinTest::countUpMovesTheWinChipByChipThenFreesTheTable() {
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
     f.place(1, 17);
-    w.spinNumber = 17;
-    QVERIFY(w.SettleBets());
+    f.wheelNumbers = {17};
+    w.Spin();
+    QVERIFY(!w.payoutDone());
     int ticks = 0;
     while (!w.payoutDone() && ticks < 100) {
         QVERIFY(!buttonsEnabled(w));
@@ -141,6 +137,13 @@ void TableSpinTest::countUpMovesTheWinChipByChipThenFreesTheTable() {
     QVERIFY(buttonsEnabled(w));
     QVERIFY(!ui.countUpTimer->isEnabled());
     QCOMPARE(f.soundRequests("stop", "gewinn.wav"), 1);
+    // The pause follows on its own timer; the bets are renewed only after it.
+    QVERIFY(ui.pauseTimer->isEnabled());
+    QCOMPARE(ui.pauseTimer->interval(), 1200);
+    QCOMPARE(w.game().phase(), game::Phase::Pause);
+    w.PauseTick();
+    QCOMPARE(w.game().balance(), 134);
+    QVERIFY(w.game().placingBets());
 }
 
 void TableSpinTest::winningFieldsBlinkUntilTheCountUpHasEnded() {
@@ -151,8 +154,9 @@ void TableSpinTest::winningFieldsBlinkUntilTheCountUpHasEnded() {
     f.place(1, 145);
     f.place(1, 145);
     f.place(1, 146);
-    w.spinNumber = 20;
-    QVERIFY(w.SettleBets());
+    f.wheelNumbers = {20};
+    w.Spin();
+    QVERIFY(!w.payoutDone());
     const auto normal = [&](int field, int stake) {
         return ui.fieldAreas[static_cast<std::size_t>(field)]->picture().cacheKey() ==
                ui.normalChips[static_cast<std::size_t>(stake - 1)]->picture().cacheKey();
@@ -196,33 +200,31 @@ void TableSpinTest::winningNumberIsMarkedUnderItsChipsUntilTheNextChipOrSpin() {
     const QRect around20 = table::FieldAreas()[20].adjusted(0, 0, 10, 10);
     const QImage unmarked17 = ui.layout->grab(around17).toImage();
     const QImage unmarked20 = ui.layout->grab(around20).toImage();
-    platform::setTimerSpeedUp(50);
-    const auto realTime = qScopeGuard([] { platform::setTimerSpeedUp(1); });
-
-    int chipPixels = 0;
-    QTimer::singleShot(0, &w, [&] { // during the payout, while the chip on 17 blinks
-        const QImage chip = ui.fieldAreas[17]->picture().toImage();
-        const QImage shown = ui.layout->grab(ui.fieldAreas[17]->geometry()).toImage();
-        for (int y = 0; y < chip.height(); ++y) {
-            for (int x = 0; x < chip.width(); ++x) {
-                if (qAlpha(chip.pixel(x, y)) < 255)
-                    continue;
-                ++chipPixels;
-                QCOMPARE(shown.pixelColor(x, y), chip.pixelColor(x, y));
-            }
-        }
-    });
     f.wheelNumbers = {17};
-    w.Spin();
+    w.Spin();      // the wheel has stopped, the win is being counted in
+    w.BlinkTick(); // and the chip on 17 lights up
+    const QImage chip = ui.fieldAreas[17]->picture().toImage();
+    const QImage shown = ui.layout->grab(ui.fieldAreas[17]->geometry()).toImage();
+    int chipPixels = 0;
+    for (int y = 0; y < chip.height(); ++y) {
+        for (int x = 0; x < chip.width(); ++x) {
+            if (qAlpha(chip.pixel(x, y)) < 255)
+                continue;
+            ++chipPixels;
+            QCOMPARE(shown.pixelColor(x, y), chip.pixelColor(x, y));
+        }
+    }
     QVERIFY(chipPixels > 500);
-    QTRY_VERIFY(!ui.blinkTimer->isEnabled()); // the last blink may outlast the count-up
+    f.finishTurn();
+    if (ui.blinkTimer->isEnabled())
+        w.BlinkTick(); // the last blink puts the chip back
     QVERIFY(!ui.winningMarker->isHidden());
     QVERIFY(ui.layout->grab(around17).toImage() != unmarked17);
 
     bool markedWhileTurning = true;
     f.whileTheWheelTurns = [&] { markedWhileTurning = !ui.winningMarker->isHidden(); };
     f.wheelNumbers = {20};
-    w.Spin();
+    f.spin();
     QVERIFY(!markedWhileTurning);
     QCOMPARE(ui.layout->grab(around17).toImage(), unmarked17);
     QVERIFY(ui.layout->grab(around20).toImage() != unmarked20);
@@ -276,14 +278,14 @@ void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
     w.ChooseGame(0, balance);
     placeAll(f, placements);
     f.wheelNumbers = {static_cast<std::int16_t>(number)};
-    w.Spin();
+    f.spin();
 
     QCOMPARE(w.game().balance(), balanceAfter);
     QCOMPARE(ui.balanceDisplay->text(), QString::number(balanceAfter));
     QCOMPARE(ui.stakeDisplay->text(), QString::number(stakeAfter));
     QCOMPARE(std::accumulate(w.game().stakes().begin(), w.game().stakes().end(), 0), stakeAfter);
     QCOMPARE(ui.boardBoxes[1]->text(), QStringLiteral(" ") + QString::number(number));
-    QCOMPARE(f.env.sleeps, std::vector<int>{1200});
+    QVERIFY(f.env.sleeps.empty()); // the pause is a timer, never a sleep on this thread
     QVERIFY(w.isEnabled());
     QCOMPARE(f.env.exits, ended ? std::vector<int>{0} : std::vector<int>{});
     if (ended) {
@@ -295,51 +297,15 @@ void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
     }
 }
 
-// The wait lets queued events through with the table disabled, and sleeps between them: a
-// loop that polls the queue wakes the dispatcher tens of thousands of times.
-void TableSpinTest::waitBeforeClearingUnpayableBetsSleepsInsteadOfPolling() {
-    TableFixture f;
-    frmRoulette& w = f.window;
-    const frmRoulette::Controls& ui = w.controls();
-    w.ChooseGame(0, 8);
-    f.place(5, 17);
-    f.wheelNumbers = {18};
-    bool ranDisabledInsideTheWait = false;
-    QTimer::singleShot(0, &w, [&] {
-        ranDisabledInsideTheWait = !w.isEnabled() &&
-                                   ui.stakeDisplay->text() == QStringLiteral("0") &&
-                                   w.game().stakes()[17] == 5;
-    });
-    int wakeUps = 0;
-    const QObject counting; // ends the count with this test
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
-            [&wakeUps] { ++wakeUps; });
-
-    w.Spin();
-    QVERIFY(ranDisabledInsideTheWait);
-    QVERIFY2(wakeUps < 1000, qPrintable(QString::number(wakeUps)));
-    QCOMPARE(w.game().balance(), 3);
-    QVERIFY(w.isEnabled());
-}
-
-void TableSpinTest::numbersThatComeUpAreUniform() {
-    std::array<int, 37> counts{};
-    for (int start = 0; start < 37; ++start) {
-        for (int runOut = 40; runOut <= 49; ++runOut)
-            ++counts[static_cast<std::size_t>(numberAfter(start, runOut))];
-    }
-    QVERIFY(std::all_of(counts.begin(), counts.end(), [](int c) { return c == 10; }));
-}
-
 void TableSpinTest::longSeededRunPassesChiSquare() {
     platform::ClockSeededRandom random;
     random.seed(1234567);
     constexpr int kDraws = 370000;
     std::array<int, 37> counts{};
     for (int i = 0; i < kDraws; ++i) {
-        const int start = game::StartPosition(random.next());
-        const int runOut = 40 + static_cast<int>(random.next() * 10.0f);
-        ++counts[static_cast<std::size_t>(numberAfter(start, runOut))];
+        const std::int16_t start = game::StartPosition(random.next());
+        const std::int16_t runOut = game::RunOut(random.next());
+        ++counts[static_cast<std::size_t>(game::PlanSpin(start, runOut).number)];
     }
     const double expected = kDraws / 37.0;
     double chiSquare = 0;
@@ -468,11 +434,12 @@ void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
     env.setModalHook([&wheels](QDialog& dialog) {
         if (qobject_cast<frmGo*>(&dialog))
             ++wheels;
-        return dialog.exec();
+        dialog.show();
+        return 0;
     });
     // Find the start that, with the shortest run-out (r = 0), brings the ball to 17.
-    int start = 0;
-    while (numberAfter(start, 40) != 17)
+    std::int16_t start = 0;
+    while (game::PlanSpin(start, 40).number != 17)
         ++start;
     env.random.setValues({(static_cast<float>(start) + 0.5f) / 37.0f, 0.0f});
     w.show();
@@ -482,12 +449,13 @@ void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
 
     bool secondSpinRefused = false;
     QTimer::singleShot(8000, &w, [&] {
-        w.Spin(); // lands inside the first spin's wait
+        w.Spin(); // lands in the first spin's count-up
         secondSpinRefused = wheels == 1;
     });
     ui.spinButton->click();
+    QVERIFY(!w.game().placingBets());
+    QTRY_VERIFY_WITH_TIMEOUT(w.game().placingBets(), 30000);
 
-    QCOMPARE(w.spinNumber, 17);
     QCOMPARE(w.game().balance(), 134);
     QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("134"));
     QCOMPARE(ui.winDisplay->text(), QStringLiteral("0"));
@@ -505,14 +473,6 @@ void TableSpinTest::wholeSpinInRealTimePaysCountsAndRenews() {
 }
 
 namespace {
-
-// Counts the win into the balance at once, from inside the spin's wait for it.
-void countUpAtOnce(frmRoulette& w) {
-    QTimer::singleShot(0, &w, [&w] {
-        while (!w.payoutDone())
-            w.CountUpTick();
-    });
-}
 
 enum class Before { Spin, WinningSpin, RefusedRenewal, ClearAll, EmptySpin, NoChip, NoMoney };
 
@@ -547,12 +507,13 @@ void TableSpinTest::spielenHasTheFocusAfterEverySpinAndMessage() {
         f.place(1, 17);
         f.wheelNumbers = {18};
         space();
+        f.finishTurn();
         break;
     case Before::WinningSpin:
         f.place(1, 17);
         f.wheelNumbers = {17};
-        countUpAtOnce(w);
         space();
+        f.finishTurn();
         QCOMPARE(w.game().balance(), 134);
         break;
     case Before::RefusedRenewal:
@@ -560,6 +521,7 @@ void TableSpinTest::spielenHasTheFocusAfterEverySpinAndMessage() {
         f.place(5, 17);
         f.wheelNumbers = {18};
         space();
+        f.finishTurn();
         QCOMPARE(w.game().balance(), 3);
         break;
     case Before::ClearAll:
@@ -596,7 +558,7 @@ void TableSpinTest::spielenHasTheFocusAfterEverySpinAndMessage() {
     QCOMPARE(QApplication::focusWidget(), ui.spinButton);
 }
 
-enum class During { Wheel, CountUp, Pause, RenewalWait };
+enum class During { Wheel, CountUp, Pause };
 
 void TableSpinTest::closingDuringASpinClosesOnceTheSpinHasEnded_data() {
     QTest::addColumn<During>("during");
@@ -607,8 +569,7 @@ void TableSpinTest::closingDuringASpinClosesOnceTheSpinHasEnded_data() {
     QTest::newRow("wheel turning") << During::Wheel << 100 << 1 << 18 << 98;
     QTest::newRow("win counted in") << During::CountUp << 100 << 1 << 17 << 134;
     QTest::newRow("pause after the spin") << During::Pause << 100 << 1 << 18 << 98;
-    QTest::newRow("wait before clearing unpayable bets")
-        << During::RenewalWait << 8 << 5 << 18 << 3;
+    QTest::newRow("pause before unpayable bets go back") << During::Pause << 8 << 5 << 18 << 3;
 }
 
 // A close request in the middle of a spin hid the table and ran the exit promotion while the
@@ -636,25 +597,15 @@ void TableSpinTest::closingDuringASpinClosesOnceTheSpinHasEnded() {
         w.close();
         keptOpen = w.isVisible() && launches() == 0;
     };
-    switch (during) {
-    case During::Wheel:
+    if (during == During::Wheel)
         f.whileTheWheelTurns = requestClose;
-        break;
-    case During::CountUp:
-        QTimer::singleShot(0, &w, [&] {
-            requestClose();
-            while (!w.payoutDone())
-                w.CountUpTick();
-        });
-        break;
-    case During::Pause:
-        platform::setSleeper([&](int) { requestClose(); });
-        break;
-    case During::RenewalWait:
-        QTimer::singleShot(0, &w, requestClose);
-        break;
-    }
     ui.spinButton->click();
+    if (during != During::Wheel) {
+        QCOMPARE(w.game().phase(),
+                 during == During::CountUp ? game::Phase::CountingIn : game::Phase::Pause);
+        requestClose();
+    }
+    f.finishTurn();
 
     QVERIFY(keptOpen);
     QCOMPARE(ui.boardBoxes[1]->text(), QStringLiteral(" ") + QString::number(number));

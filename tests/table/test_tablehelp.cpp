@@ -17,9 +17,7 @@ using Numbers = QList<int>;
 namespace {
 
 table::TableHelp& helpOf(frmRoulette& window) {
-    auto* help = window.findChild<table::TableHelp*>();
-    Q_ASSERT(help);
-    return *help;
+    return window.help();
 }
 
 void enter(QWidget* widget) {
@@ -72,6 +70,11 @@ private slots:
     void escapeAndTabHandTheKeysBackToTheButtons_data();
     void escapeAndTabHandTheKeysBackToTheButtons();
     void spielenHasTheKeysAgainAfterAPayout();
+    void aChipKeyBringsUpTheFrameSoThatSpacePlacesIt();
+    void spaceAfterAWinningSpinPlaysAgain();
+    void keysDuringASpinChangeNothing_data();
+    void keysDuringASpinChangeNothing();
+    void aChipKeyDuringTheCountUpCannotRunTheBalanceIntoDebt();
     void aScreenReaderHearsWhatEachControlHolds();
     void f2ShowsTheStatisticsOfTheSpinsPlayed();
     void anOpenStatisticsWindowCountsEverySpinInEveryPart();
@@ -186,8 +189,10 @@ void TableHelpTest::hoveringTheWheelShowsTheRiskOnlyWhileTheTableTakesInput() {
     leave(wheel);
     QVERIFY(!h.popup()->isVisible());
 
-    // While a win is counted in, the table is disabled and the next spin is not yet to come.
-    f.window.setEnabled(false);
+    // While a win is counted in, the next spin is not yet to come.
+    f.wheelNumbers = {17};
+    f.window.Spin();
+    QCOMPARE(f.window.game().phase(), game::Phase::CountingIn);
     enter(wheel);
     QTest::qWait(500);
     QVERIFY(!h.popup()->isVisible());
@@ -256,14 +261,151 @@ void TableHelpTest::spaceSpinsUntilAnArrowKeyTakesTheTable() {
     QCOMPARE(f.window.game().stakeOn(0), std::int16_t{1});
     QCOMPARE(f.messages.size(), std::size_t{1}); // no spin, no message
 
-    // Without a chip in hand the table says so, and the keys stay on the table: the next Space
-    // must not spin unasked.
-    QTest::keyClick(h.overlay(), Qt::Key_Space);
+    // With the chip placed, Space presses "Spielen" again, as on the buttons; Enter without a
+    // chip in hand is told so.
+    QTest::keyClick(h.overlay(), Qt::Key_Return);
     QCOMPARE(f.messages.back().text, QStringLiteral("Vorher bitte einen Betrag wählen!"));
+    QVERIFY(f.wheelStarts.empty());
+    QTest::keyClick(h.overlay(), Qt::Key_Space);
+    QCOMPARE(f.wheelStarts.size(), std::size_t{1});
+}
+
+void TableHelpTest::aChipKeyBringsUpTheFrameSoThatSpacePlacesIt() {
+    TableFixture f;
+    const auto& ui = f.window.controls();
+    table::TableHelp& h = helpOf(f.window);
+    QTest::keyClick(ui.spinButton, Qt::Key_1);
     QVERIFY(h.frameActive());
+    QCOMPARE(h.frameField(), 0); // the first time on the zero
     QTest::keyClick(h.overlay(), Qt::Key_Space);
-    QCOMPARE(f.messages.size(), std::size_t{3});
-    QCOMPARE(f.messages.back().text, QStringLiteral("Vorher bitte einen Betrag wählen!"));
+    QCOMPARE(f.window.game().stakeOn(0), std::int16_t{1});
+    QVERIFY(f.wheelStarts.empty());
+
+    // Back on the field framed last.
+    QTest::keyClick(h.overlay(), Qt::Key_Left);
+    const int framed = h.frameField();
+    QTest::keyClick(h.overlay(), Qt::Key_Escape);
+    QVERIFY(!h.frameActive());
+    QTest::keyClick(ui.spinButton, Qt::Key_5);
+    QVERIFY(h.frameActive());
+    QCOMPARE(h.frameField(), framed);
+    QTest::keyClick(h.overlay(), Qt::Key_Space);
+    QCOMPARE(f.window.game().stakeOn(framed), std::int16_t{5});
+    QVERIFY(f.messages.empty());
+
+    // A chip the balance does not cover brings up nothing.
+    QTest::keyClick(h.overlay(), Qt::Key_Escape);
+    f.window.ChooseGame(0, 4);
+    QTest::keyClick(ui.spinButton, Qt::Key_0);
+    QVERIFY(!h.frameActive());
+}
+
+void TableHelpTest::spaceAfterAWinningSpinPlaysAgain() {
+    TableFixture f;
+    f.show();
+    const auto& ui = f.window.controls();
+    f.place(1, 17);
+    f.wheelNumbers = {17, 3};
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Space);
+    QCOMPARE(f.window.game().phase(), game::Phase::CountingIn);
+    f.finishTurn();
+    QCOMPARE(f.window.game().balance(), 134);
+    QTRY_COMPARE(QApplication::focusWidget(), ui.spinButton);
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Space);
+    QCOMPARE(f.wheelStarts.size(), std::size_t{2});
+}
+
+namespace {
+
+enum class During { Wheel, CountUp, Pause };
+
+} // namespace
+
+void TableHelpTest::keysDuringASpinChangeNothing_data() {
+    QTest::addColumn<During>("during");
+    QTest::newRow("wheel turning") << During::Wheel;
+    QTest::newRow("win counted in") << During::CountUp;
+    QTest::newRow("pause after the count-up") << During::Pause;
+}
+
+// 37 pleins of 1 in a 50-chip game: Backspace during the count-up took fields off while
+// "Letztes Feld löschen" was disabled, "0" picked up the 10 chip as soon as the balance passed
+// 10, Escape stopped the count-up's clicks and F2 opened the statistics.
+void TableHelpTest::keysDuringASpinChangeNothing() {
+    QFETCH(During, during);
+    TableFixture f;
+    f.show();
+    frmRoulette& w = f.window;
+    const auto& ui = w.controls();
+    table::TableHelp& h = helpOf(w);
+    w.ChooseGame(3, 50);
+    for (std::int16_t number = 0; number <= 36; ++number)
+        f.place(1, number);
+    f.wheelNumbers = {17};
+
+    const rules::Stakes stakes = w.game().stakes();
+    qsizetype sounds = 0;
+    const auto pressEverything = [&] {
+        sounds = f.env.sounds.requests.size();
+        for (QObject* target : std::initializer_list<QObject*>{&w, ui.spinButton, h.overlay()}) {
+            for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_0, Qt::Key_5,
+                                Qt::Key_1, Qt::Key_Left, Qt::Key_Up, Qt::Key_Escape, Qt::Key_F2,
+                                Qt::Key_Space, Qt::Key_Return})
+                QTest::keyClick(qobject_cast<QWidget*>(target), key);
+        }
+        QVERIFY(w.game().stakes() == stakes);
+        QCOMPARE(w.game().chipInHand(), std::int16_t{0});
+        QCOMPARE(f.env.sounds.requests.size(), sounds);
+        QVERIFY(!h.frameActive());
+        QVERIFY(!h.popup()->isVisible());
+        QVERIFY(!h.statisticsWindow());
+        QVERIFY(f.messages.empty());
+    };
+    if (during == During::Wheel)
+        f.whileTheWheelTurns = pressEverything;
+    ui.spinButton->click();
+    if (during != During::Wheel) {
+        // Halfway through the count-up the balance has passed 10.
+        for (int tick = 0; tick < 20; ++tick)
+            w.CountUpTick();
+        if (during == During::Pause)
+            while (w.game().phase() == game::Phase::CountingIn)
+                w.CountUpTick();
+        pressEverything();
+    }
+    f.finishTurn();
+
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("12"));
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("37"));
+    QCOMPARE(f.wheelStarts.size(), std::size_t{1});
+}
+
+// 15 chips scored as a 50-chip game, 10 on red and 5 on black: "0" during the count-up of the
+// win on red left the 10 chip in hand after the renewal, and placing it took the balance
+// below zero. Zero then came up, the game could neither go on nor end, and "Beenden" stored a
+// loss of 55.
+void TableHelpTest::aChipKeyDuringTheCountUpCannotRunTheBalanceIntoDebt() {
+    TableFixture f;
+    f.show();
+    frmRoulette& w = f.window;
+    const auto& ui = w.controls();
+    w.ChooseGame(3, 15);
+    f.place(10, 146);
+    f.place(5, 145);
+    f.wheelNumbers = {1, 0};
+    ui.spinButton->click();
+    for (int tick = 0; tick < 15; ++tick)
+        w.CountUpTick();
+    QTest::keyClick(ui.spinButton, Qt::Key_0);
+    f.finishTurn();
+    QCOMPARE(w.game().chipInHand(), std::int16_t{0});
+    QCOMPARE(w.game().balance(), 5);
+
+    f.spin(); // zero: the bets cannot be paid again and go back
+    QCOMPARE(w.game().balance(), 5);
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("0"));
+    ui.endButton->click();
+    QCOMPARE(f.messages.front().text, QStringLiteral("Sie haben leider 45 Jetons verspielt!"));
 }
 
 void TableHelpTest::aWholeBetIsPlacedAndTakenBackWithKeysAlone() {
@@ -387,8 +529,8 @@ void TableHelpTest::f2ShowsTheStatisticsOfTheSpinsPlayed() {
     f.window.ChooseGame(3, 50);
     f.place(1, 17);
     f.wheelNumbers = {4, 0};
-    f.window.Spin();
-    f.window.Spin();
+    f.spin();
+    f.spin();
 
     table::TableHelp& h = helpOf(f.window);
     QTest::keyClick(f.window.controls().spinButton, Qt::Key_F2);
@@ -425,9 +567,9 @@ void TableHelpTest::anOpenStatisticsWindowCountsEverySpinInEveryPart() {
 
     f.place(1, 17);
     f.wheelNumbers = {4, 0, 5};
-    f.window.Spin();
-    f.window.Spin();
-    f.window.Spin();
+    f.spin();
+    f.spin();
+    f.spin();
 
     QVERIFY(stats->isVisible());
     QCOMPARE(stats->heading->text(), QStringLiteral("Dieses Spiel: 3 Drehungen"));
@@ -587,15 +729,16 @@ void TableHelpTest::theChipInHandIsShownOnTheTrayAndInTheKeyboardFrame() {
     expected[tray] = true;
     QCOMPARE(marked(), expected);
 
-    // The keyboard frame carries the chip: with a chip in hand it shows more than the frame.
+    // The keyboard frame, which the key has brought up, carries the chip: it shows more than the
+    // frame alone does.
     table::TableHelp& h = helpOf(f.window);
-    QTest::keyClick(f.window.windowHandle(), Qt::Key_Down);
     QVERIFY(h.frameActive());
-    const QRect frame = table::FieldAreas()[0].adjusted(-14, -14, 14, 14);
+    const QRect frame =
+        table::FieldAreas()[static_cast<std::size_t>(h.frameField())].adjusted(-14, -14, 14, 14);
     const QImage carrying = ui.layout->grab(frame).toImage();
     QTest::keyClick(f.window.windowHandle(), Qt::Key_Escape); // the chip goes away
     QCOMPARE(marked(), (QList<bool>{false, false, false}));
-    QTest::keyClick(f.window.windowHandle(), Qt::Key_Down);
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Down); // the frame comes back where it was
     QVERIFY(h.frameActive());
     QVERIFY(ui.layout->grab(frame).toImage() != carrying);
 }

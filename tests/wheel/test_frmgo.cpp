@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -22,17 +23,16 @@
 
 namespace {
 
-// One window with its own environment, loaded for a start place and a random value.
+// One window with its own environment, loaded with the plan of a start place and the run-out
+// that a random value draws.
 struct Wheel {
     Wheel(std::int16_t start, float r) {
-        env.random.setValues({r});
-        zahl = start;
+        go.setPlan(game::PlanSpin(start, game::RunOut(r)));
         go.load();
     }
 
     testing::TestEnvironment env;
-    std::int16_t zahl = 0;
-    frmGo go{zahl};
+    frmGo go;
 };
 
 using Handler = void (frmGo::*)();
@@ -101,7 +101,7 @@ private slots:
     void labelBrightensAgainstWhatLiesBehindIt();
     void playerCannotCloseTheWindow();
     void thinFrameSurroundsTheClientAreaOnEverySide();
-    void realRunLeavesTheNumberInZahlAndCloses();
+    void realRunSignalsItsEndAndCloses();
     void ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace();
 };
 
@@ -152,10 +152,11 @@ void TestFrmGo::ballRestsWhereStartAndRunOutPutIt() {
     QCOMPARE(go.RunOut, runOut - slowSteps);
     QCOMPARE(go.ballPlace(), restPlace);
     QCOMPARE(go.numberLabel->text(), QString::number(number));
-    QCOMPARE(wheel.zahl, start);
+    QCOMPARE(go.plan().number, number);
 
+    QSignalSpy spun(&go, &frmGo::spun);
     go.finish();
-    QCOMPARE(wheel.zahl, number);
+    QCOMPARE(spun.count(), 1);
     QCOMPARE(enabledTimers(go), 0);
     QCOMPARE(go.result(), int(QDialog::Accepted));
 }
@@ -296,7 +297,8 @@ void TestFrmGo::soundSwitchedOffChangesNothingButTheSounds() {
                          .arg(go.restTimer->interval())
                          .arg(enabledTimers(go));
         }
-        steps << QString::number(wheel.zahl) << QString::number(wheel.env.sounds.requests.size());
+        steps << QString::number(wheel.go.plan().number)
+              << QString::number(wheel.env.sounds.requests.size());
         return steps;
     };
 
@@ -311,11 +313,10 @@ void TestFrmGo::reopeningLoadsTheWindowAfresh() {
     frmGo& go = wheel.go;
     while (tick(go)) {
     }
-    QCOMPARE(wheel.zahl, 23);
+    QCOMPARE(go.ballPlace(), 20);
 
-    // The spin cycle stores the next start place and opens the same window again.
-    wheel.zahl = 30;
-    wheel.env.random.setValues({0.55f});
+    // The spin cycle hands over the next plan and opens the same window again.
+    go.setPlan(game::PlanSpin(30, 45));
     go.show();
     QCOMPARE(go.ballPlace(), 30);
     QCOMPARE(ballImages(go), 1);
@@ -337,8 +338,7 @@ void TestFrmGo::reopeningLoadsTheWindowAfresh() {
 // cone the grey of the end of the laps was all but invisible.
 void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
     testing::TestEnvironment env;
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
     go.numberLabel->hide();
     const QImage behind =
         go.grab(QRect(go.numberLabel->mapTo(&go, QPoint(0, 0)), go.numberLabel->size())).toImage();
@@ -379,8 +379,7 @@ void TestFrmGo::playerCannotCloseTheWindow() {
     QWidget table;
     table.setGeometry(100, 80, 760, 481);
     table.show();
-    std::int16_t zahl = 0;
-    frmGo go(zahl, &table);
+    frmGo go(&table);
     QVERIFY(!go.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!go.windowFlags().testFlag(Qt::WindowTitleHint));
     QVERIFY(go.windowTitle().isEmpty());
@@ -403,8 +402,7 @@ void TestFrmGo::playerCannotCloseTheWindow() {
 // Without a caption no X11 window manager draws a border, and the wheel stood bare on the table.
 void TestFrmGo::thinFrameSurroundsTheClientAreaOnEverySide() {
     testing::TestEnvironment env;
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
     using Frame = platform::DialogFrame;
     QCOMPARE(go.size(), QSize(396 + 2 * Frame::kWidth, 361 + 2 * Frame::kWidth));
     QCOMPARE(go.minimumSize(), go.maximumSize());
@@ -425,18 +423,19 @@ void TestFrmGo::thinFrameSurroundsTheClientAreaOnEverySide() {
     QCOMPARE(shot.pixelColor(Frame::kWidth + 5, bottom - Frame::kWidth), QColor(0, 0, 128));
 }
 
-void TestFrmGo::realRunLeavesTheNumberInZahlAndCloses() {
+void TestFrmGo::realRunSignalsItsEndAndCloses() {
     testing::TestEnvironment env;
-    env.random.setValues({0.0f});
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
+    go.setPlan(game::PlanSpin(0, 40));
+    QSignalSpy spun(&go, &frmGo::spun);
     // A run that stalls fails here instead of hanging the test.
     QTimer::singleShot(30000, &go, [&go] { go.done(QDialog::Rejected); });
 
     const int result = platform::execModal(go);
 
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(zahl, 23);
+    QCOMPARE(spun.count(), 1);
+    QCOMPARE(go.ballPlace(), 20);
     QVERIFY(!go.isVisible());
     QCOMPARE(soundNames(env.sounds.requests).count(QStringLiteral("play SOUND3.WAV")), 20);
 }
@@ -479,9 +478,8 @@ qreal distance(QPointF a, QPointF b) {
 // the travel of one display frame), and at the end on the place the steps put it.
 void TestFrmGo::ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace() {
     testing::TestEnvironment env;
-    env.random.setValues({0.0f});
-    std::int16_t zahl = 0;
-    frmGo go(zahl);
+    frmGo go;
+    go.setPlan(game::PlanSpin(0, 40));
     QWidget* client = go.numberLabel->parentWidget();
     const QRect label = go.numberLabel->geometry().adjusted(-3, -3, 3, 3);
     const auto place = [](int p) { return QPointF(art::kBallPlaces[std::size_t(p % 37)]); };
@@ -520,6 +518,7 @@ void TestFrmGo::ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace() {
     struct Sample {
         qint64 ns;
         QPointF seen;
+        qint64 lateNs;
     };
     std::vector<Sample> samples;
     QImage bare;
@@ -535,17 +534,20 @@ void TestFrmGo::ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace() {
             go.ballGlide->show();
         }
         const qint64 ns = clock.nsecsElapsed();
+        // A busy machine holds up the loop, the frames with it: the picture may then be older.
+        const qint64 lateNs =
+            samples.empty() ? 0 : std::max<qint64>(0, ns - samples.back().ns - 23 * 1000000);
         const std::optional<QPointF> seen = ballSeen(client->grab().toImage(), bare, label);
         QVERIFY(seen);
         if (!offset)
             offset = *seen - place(0);
-        samples.push_back({ns, *seen - *offset});
+        samples.push_back({ns, *seen - *offset, lateNs});
     });
     sampler.start(23);
     QTimer::singleShot(30000, &go, [&go] { go.done(QDialog::Rejected); });
 
     QCOMPARE(platform::execModal(go), int(QDialog::Accepted));
-    QCOMPARE(zahl, 23);
+    QCOMPARE(go.ballPlace(), 20);
 
     const int frameMs = go.ballGlide->frameMs();
     int between = 0;
@@ -556,7 +558,8 @@ void TestFrmGo::ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace() {
             continue;
         // The picture shows the last frame, drawn up to a frame (and the loop's delay) ago.
         qreal nearest = distance(sample.seen, *now);
-        for (qint64 back = 0; back <= (frameMs + 12) * qint64(1000000); back += 1000000)
+        const qint64 shownUpTo = (frameMs + 4) * qint64(1000000) + sample.lateNs;
+        for (qint64 back = 0; back <= shownUpTo; back += 1000000)
             if (const std::optional<QPointF> then = scheduled(sample.ns - back))
                 nearest = std::min(nearest, distance(sample.seen, *then));
         QVERIFY2(nearest <= 2.0, qPrintable(QStringLiteral("at %1 ms the ball was seen at %2,%3, "
