@@ -39,6 +39,13 @@ void showAndWait(frmWerbung& window) {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
+// Keys go to the active window only.
+void showActive(frmWerbung& window) {
+    showAndWait(window);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 } // namespace
 
 void WerbungTest::windowIsAFixedCentredWindowWithCloseBoxOnly() {
@@ -170,9 +177,7 @@ void WerbungTest::keyboardReachesEachProductAndOpensOnlyTheOneInFocus() {
     QFETCH(QString, identifier);
     testing::TestEnvironment env;
     frmWerbung window;
-    showAndWait(window);
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    showActive(window);
     const QImage unfocused = window.grab().toImage();
 
     for (int i = 0; i < tabs; ++i)
@@ -198,9 +203,7 @@ void WerbungTest::keyboardReachesEachProductAndOpensOnlyTheOneInFocus() {
 void WerbungTest::heldEnterOpensTheAddressOnce() {
     testing::TestEnvironment env;
     frmWerbung window;
-    showAndWait(window);
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    showActive(window);
     QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
 
     QTest::keyPress(window.windowHandle(), Qt::Key_Return);
@@ -215,9 +218,7 @@ void WerbungTest::heldEnterOpensTheAddressOnce() {
 void WerbungTest::escapeClosesTheWindow() {
     testing::TestEnvironment env;
     frmWerbung window;
-    showAndWait(window);
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    showActive(window);
     QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
 
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
