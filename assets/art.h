@@ -15,7 +15,10 @@ QPixmap felt(qreal dpr = 0);            // 760 × 481, the blue felt behind the 
 QPixmap tableLayout(qreal dpr = 0);     // 585 × 360, the betting layout with all 151 fields
 QPixmap chip(int value, qreal dpr = 0); // 32 × 28, a chip labelled 1 … 10
 QPixmap highlightedChip(int value, qreal dpr = 0); // 32 × 28, the light chip of a winning field
-QPixmap smallWheel(qreal dpr = 0); // 96 × 89, the wheel picture that also starts a spin
+QPixmap smallWheel(qreal dpr = 0);    // 96 × 89, the wheel picture that also starts a spin
+QPixmap chipWell(qreal dpr = 0);      // 56 × 33, the wooden holder of the 1-chip by the board
+QPixmap potPlaque(qreal dpr = 0);     // 75 × 68, the plaque on the rail under "Ihr Pot"
+QPixmap winningMarker(qreal dpr = 0); // 18 × 18, the marker on the number that came up
 
 // Start screen.
 QPixmap startBackground(qreal dpr = 0); // 548 × 357, darkened layout, chip rail, chip stacks

@@ -1,17 +1,20 @@
 // How faithfully the wheel window keeps its timing in real time: the length of a whole run
 // against the sum of its nominal intervals, how far each tick lands from its nominal moment,
 // how much each gap between two ticks differs from its nominal length, and the processor time
-// the run costs per second of wall time. The sounds are the game's own when the build has put
-// them beside the programs (bin/), played through SDL's silent driver unless SDL_AUDIODRIVER
-// says otherwise, so the mixer's work is part of the cost.
+// the run costs per second of wall time, and how many frames a second show the rolling ball. The
+// sounds are the game's own when the build has put them beside the programs (bin/), played through
+// SDL's silent driver unless SDL_AUDIODRIVER says otherwise, so the mixer's work is part of the
+// cost.
 #include "bench/benchtime.h"
 #include "bench/guibench.h"
 #include "bench/wheelschedule.h"
+#include "wheel/ballglide.h"
 #include "wheel/frmgo.h"
 
 #include "platform/events.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,25 @@
 
 namespace {
 
+// The moments the ball's layer was painted: each is a frame the player sees.
+class FrameCounter final : public QObject {
+public:
+    FrameCounter(QWidget& layer, const QElapsedTimer& clock) : m_clock(clock) {
+        layer.installEventFilter(this);
+    }
+    std::vector<qint64> frames;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            frames.push_back(m_clock.nsecsElapsed());
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
 struct Figures {
     std::vector<double> phaseRatios;
     std::vector<double> gapErrorsMs;
@@ -33,6 +55,7 @@ struct Figures {
     double gapMaxMs = 0;
     double gapMeanMs = 0;
     double cpuPerWall = 0;
+    double framesPerSecond = 0;
 };
 
 Figures runOnce(frmGo& go, int runOut, std::int16_t start) {
@@ -57,6 +80,7 @@ Figures runOnce(frmGo& go, int runOut, std::int16_t start) {
         QObject::connect(timer, &platform::PreciseTimer::timeout, &go, handler);
     }
 
+    FrameCounter counter(*go.ballGlide, clock);
     const double cpuBefore = processCpuSeconds();
     clock.start();
     platform::execModal(go);
@@ -86,6 +110,14 @@ Figures runOnce(frmGo& go, int runOut, std::int16_t start) {
     figures.wallMs = wallNs / 1e6;
     figures.nominalMs = nominal.back();
     figures.cpuPerWall = cpu / (wallNs / 1e9);
+    // While the ball rolls: from the start tick to the last step.
+    if (ticks.size() >= 3) {
+        const qint64 from = ticks.front();
+        const qint64 to = ticks[ticks.size() - 2];
+        const auto shown = std::count_if(counter.frames.begin(), counter.frames.end(),
+                                         [&](qint64 at) { return at > from && at <= to; });
+        figures.framesPerSecond = double(shown) / ((to - from) / 1e9);
+    }
     const std::size_t count = std::min(ticks.size(), nominal.size());
     for (std::size_t i = 0; i < count; ++i) {
         const double late = ticks[i] / 1e6 - nominal[i];
@@ -128,6 +160,7 @@ void wholeWheelRun(benchmark::State& state) {
         sum.gapMaxMs = std::max(sum.gapMaxMs, run.gapMaxMs);
         sum.gapMeanMs += run.gapMeanMs;
         sum.cpuPerWall += run.cpuPerWall;
+        sum.framesPerSecond += run.framesPerSecond;
         sum.gapErrorsMs.insert(sum.gapErrorsMs.end(), run.gapErrorsMs.begin(),
                                run.gapErrorsMs.end());
         appendGapErrors(run.gapErrorsMs);
@@ -147,6 +180,7 @@ void wholeWheelRun(benchmark::State& state) {
     state.counters["gap_jitter_max_ms"] = sum.gapMaxMs;
     state.counters["gap_jitter_mean_ms"] = sum.gapMeanMs / runs;
     state.counters["cpu_per_wall"] = sum.cpuPerWall / runs;
+    state.counters["frames_per_s"] = sum.framesPerSecond / runs;
 }
 BENCHMARK(wholeWheelRun)
     ->Arg(40)

@@ -108,6 +108,11 @@ Fairness JudgeFairness(const RunStatistics& s) {
         f.pValue = ChiSquarePValue(f.chiSquare, rules::kNumbers - 1);
     }
     const std::string spins = std::to_string(s.spins) + (s.spins == 1 ? " Drehung" : " Drehungen");
+    if (s.spins == 0) {
+        f.verdict = "Noch keine Drehung gespielt: Ein Urteil \u00fcber den Kessel gibt es ab " +
+                    std::to_string(kMinimumSpinsForVerdict) + " Drehungen.";
+        return f;
+    }
     if (!f.enoughSpins) {
         f.verdict = "Erst " + spins +
                     ": zu wenige Drehungen f\u00fcr ein Urteil \u00fcber den "

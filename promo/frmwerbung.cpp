@@ -5,6 +5,7 @@
 #include "platform/launcher.h"
 #include "promo/config.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QUrl>
@@ -34,6 +35,42 @@ QUrl downloadAddress(const char* identifier) {
     return address;
 }
 
+// A hot spot the keyboard can reach. It joins the Tab chain only, so a mouse click leaves no
+// frame on the picture; the frame shows where Enter will go.
+class ProductLink final : public platform::ClickLabel {
+public:
+    using ClickLabel::ClickLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Light and dark together, so the frame reads on the violet ground and on the graphic.
+        const QRectF frame = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter.setPen(QPen(QColor(20, 0, 40), 3));
+        painter.drawRoundedRect(frame, 4, 4);
+        painter.setPen(QPen(QColor(255, 214, 64), 1.5));
+        painter.drawRoundedRect(frame, 4, 4);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            // A held key repeats; one press opens the address once, like one click.
+            if (!event->isAutoRepeat())
+                emit clicked();
+            event->accept();
+            return;
+        default:
+            ClickLabel::keyPressEvent(event);
+        }
+    }
+};
+
 } // namespace
 
 frmWerbung::frmWerbung(QWidget* parent)
@@ -49,12 +86,18 @@ frmWerbung::frmWerbung(QWidget* parent)
     setAutoFillBackground(true);
 
     for (std::size_t i = 0; i < moreLinks.size(); ++i) {
-        auto* label = new platform::ClickLabel(this);
+        auto* label = new ProductLink(this);
         label->setGeometry(QRect(kHotSpots[i].position, kHotSpotSize));
         label->setCursor(Qt::WhatsThisCursor);
+        label->setFocusPolicy(Qt::TabFocus);
         connect(label, &platform::ClickLabel::clicked, this, [this, i] { moreLinkClick(i); });
         moreLinks[i] = label;
     }
+
+    // The window itself holds the focus until the first Tab, so the picture opens unframed and
+    // Enter opens nothing the player has not chosen.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 
     if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
@@ -63,6 +106,14 @@ frmWerbung::frmWerbung(QWidget* parent)
 void frmWerbung::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, art::advertisement(devicePixelRatioF()));
+}
+
+void frmWerbung::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // A missing opener or browser leaves the click without effect; the player gets no message.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -125,27 +126,53 @@ protected:
         p.setPen(Qt::white);
         p.drawText(QRectF(plot.left(), 3, plot.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Pot und Einsatz nach jeder Drehung"));
-        p.setPen(QPen(kGold, 1.2, Qt::DashLine));
         const qreal stockY = at(0, stock).y();
-        p.drawLine(QPointF(plot.left(), stockY), QPointF(plot.right(), stockY));
         p.setPen(kFaint);
         p.drawText(QRectF(0, stockY - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(stock));
-        p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignLeft,
-                   values.size() == 2 ? QStringLiteral("1 Drehung")
-                                      : QStringLiteral("%1 Drehungen").arg(values.size() - 1));
         if (values.size() < 2) {
+            // Nothing to compare the stock with yet, so no line for it either: it would strike
+            // through the one thing the plot has to say.
+            p.setPen(Qt::white);
             p.drawText(plot, Qt::AlignCenter, QStringLiteral("Noch keine Drehung gespielt"));
             return;
         }
+        p.setPen(QPen(kGold, 1.2, Qt::DashLine));
+        p.drawLine(QPointF(plot.left(), stockY), QPointF(plot.right(), stockY));
+        p.setPen(kFaint);
+        p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignLeft,
+                   values.size() == 2 ? QStringLiteral("1 Drehung")
+                                      : QStringLiteral("%1 Drehungen").arg(values.size() - 1));
         QPainterPath line(at(0, values[0]));
         for (std::size_t i = 1; i < values.size(); ++i)
             line.lineTo(at(i, values[i]));
         p.setPen(QPen(Qt::white, 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(line);
+        // The peak and the trough on the axis beside the stock, each with a tick at its place on
+        // the line; a value that would crowd the stock's label is left to the line alone.
+        const auto markExtreme = [&](std::vector<std::int32_t>::const_iterator extreme,
+                                     const QColor& colour) {
+            const std::int32_t value = *extreme;
+            if (value == stock)
+                return;
+            const QPointF point = at(static_cast<std::size_t>(extreme - values.cbegin()), value);
+            p.setPen(QPen(colour, 1, Qt::DotLine));
+            p.drawLine(QPointF(plot.left(), point.y()), point);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(point, 2.5, 2.5);
+            if (std::abs(point.y() - stockY) >= 14) {
+                p.setPen(colour);
+                p.drawText(QRectF(0, point.y() - 8, plot.left() - 5, 16),
+                           Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+            }
+        };
+        markExtreme(high, QColor(120, 230, 140));
+        markExtreme(low, QColor(255, 150, 150));
         const std::int32_t last = values.back();
         const QPointF end = at(values.size() - 1, last);
+        p.setPen(QPen(Qt::white, 2));
         p.setBrush(Qt::white);
         p.drawEllipse(end, 3, 3);
         p.setPen(last >= stock ? QColor(120, 230, 140) : QColor(255, 150, 150));
@@ -191,8 +218,9 @@ void StatisticsWindow::refresh() {
     };
     colourShares->setText(QStringLiteral("Rot %1   \u00b7   Schwarz %2   \u00b7   Zero %3")
                               .arg(pct(s.redPercent), pct(s.blackPercent), pct(s.zeroPercent)));
-    heading->setText(s.spins == 1 ? QStringLiteral("Dieses Spiel: 1 Drehung")
-                                  : QStringLiteral("Dieses Spiel: %1 Drehungen").arg(s.spins));
+    heading->setText(s.spins == 0   ? QStringLiteral("Dieses Spiel: noch keine Drehung")
+                     : s.spins == 1 ? QStringLiteral("Dieses Spiel: 1 Drehung")
+                                    : QStringLiteral("Dieses Spiel: %1 Drehungen").arg(s.spins));
     const insight::Fairness fairness = insight::JudgeFairness(s);
     verdict->setText(fromUtf8(fairness.verdict));
     verdict->setAccessibleName(verdict->text());

@@ -71,6 +71,10 @@ const std::array<Single, 13> kSingles = {{
 // 16-pixel body, and a click on the rim is meant for the number too.
 constexpr qreal kDiscReach = 17;
 
+// The green strip beyond the numbers, drawn three rows tall with its rim: all of it is the
+// zero's, not only the middle row where its single-number area lies.
+constexpr QRect kZeroStrip{540, 20, 42, 204};
+
 } // namespace
 
 const std::array<QRect, rules::kFieldCount>& FieldAreas() {
@@ -115,6 +119,8 @@ int FieldAt(QPoint point) {
         if (areas[static_cast<std::size_t>(field)].contains(point))
             return field;
     }
+    if (kZeroStrip.contains(point))
+        return 0;
     for (std::size_t j = 0; j < WideAreas().size(); ++j) {
         if (WideAreas()[j].contains(point))
             return kWideAreaFirstField + static_cast<int>(j);

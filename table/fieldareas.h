@@ -20,7 +20,8 @@ const std::array<QRect, 9>& WideAreas();
 
 // The field a click at this point of the layout bets on, or -1 where there is none. Every point
 // of a number's drawn disc bets on the number, though the split, corner and street areas reach
-// onto the disc; elsewhere the area laid last (the highest field) wins, then the wide areas.
+// onto the disc; elsewhere the area laid last (the highest field) wins, then the whole drawn
+// zero strip, then the wide areas.
 int FieldAt(QPoint point);
 
 // The number board: box 0 carries the hint, boxes 1 … 20 the last twenty numbers (1 is the

@@ -64,7 +64,11 @@ const QColor kDisplayBlue(0, 48, 112);
 const QColor kPlayBlue(0, 48, 150);
 const QColor kBoardYellow(255, 255, 238);
 const QColor kBoardRed(192, 0, 0);
-const QColor kBoardGreen(0, 255, 0);
+// The zero's green on the layout: the board's light green read badly on its white boxes.
+const QColor kBoardGreen(18, 140, 64);
+
+// Behind "Ihr Pot" and the balance display.
+constexpr QPoint kPotPlaqueAt(723, 147);
 
 // The rest after a spin's count-up before the bets are renewed.
 constexpr int kPauseAfterSpinMs = 1200;
@@ -114,12 +118,14 @@ QPushButton* makeButton(QWidget* parent, const QRect& geometry, const QString& c
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
     button->setStyleSheet(
+        // Every button wears the same quiet rim; only the focus is gold, so the button that
+        // Space presses is the one that stands out, and "Spielen" only while it has the focus.
         QStringLiteral("QPushButton { background: %1; color: white; border: 2px outset %2;"
                        " border-radius: 3px; }"
-                       "QPushButton:focus { border-color: %3; }"
+                       "QPushButton:focus { border: 3px solid rgb(255, 214, 90); }"
                        "QPushButton:pressed { border-style: inset; }"
                        "QPushButton:disabled { color: rgb(120, 135, 165); }")
-            .arg(colour.name(), colour.lighter(170).name(), colour.lighter(260).name()));
+            .arg(colour.name(), kDisplayBlue.lighter(150).name()));
     return button;
 }
 
@@ -167,6 +173,9 @@ void frmRoulette::createControls() {
     ui.cursorArea->setStretch(true);
 
     ui.layout = makeImage(this, {0, 16, 585, 360});
+    ui.winningMarker = makeImage(ui.layout, {0, 0, 18, 18});
+    ui.winningMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui.winningMarker->hide();
     // The areas only show chips; the layout itself decides which field a click bets on (the
     // wide areas over the dozens and even chances included), since the areas overlap and the
     // numbers' discs must win over the lines that reach onto them.
@@ -178,10 +187,9 @@ void frmRoulette::createControls() {
     ui.fiveChipOnTable = makeImage(ui.layout, {8, 288, 32, 28});
     ui.tenChipOnTable = makeImage(ui.layout, {8, 328, 32, 28});
 
-    ui.cornerChipBox = new QWidget(this);
-    ui.cornerChipBox->setGeometry(536, 0, 56, 33);
-    ui.cornerChipBox->setAutoFillBackground(true);
-    setColours(ui.cornerChipBox, kDisplayBlue, Qt::white);
+    // A wooden holder at the end of the board, of the rail's wood, so the chip in it reads as
+    // one to pick up like those in the tray.
+    ui.cornerChipBox = makeImage(this, {536, 0, 56, 33});
     ui.cornerChip = makeImage(ui.cornerChipBox, {10, 6, 32, 28});
 
     ui.boardStrip = makeBox(this, table::kBoardStrip, platform::comicFont(9.75));
@@ -336,6 +344,9 @@ void frmRoulette::loadPictures() {
     m_felt = art::felt(dpr);
     ui.layout->setPicture(art::tableLayout(dpr));
     ui.smallWheel->setPicture(art::smallWheel(dpr));
+    ui.winningMarker->setPicture(art::winningMarker(dpr));
+    m_potPlaque = art::potPlaque(dpr);
+    ui.cornerChipBox->setPicture(art::chipWell(dpr));
     for (const ChipChoice& choice : m_chipChoices) {
         choice.control->setPicture(art::chip(choice.value, dpr));
         choice.copyOnTable->setPicture(choice.control->picture());
@@ -358,6 +369,8 @@ void frmRoulette::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.drawPixmap(0, 0, m_felt);
+    // The balance sits on the rail's edge; the plaque makes that its place.
+    painter.drawPixmap(kPotPlaqueAt, m_potPlaque);
 }
 
 void frmRoulette::showEvent(QShowEvent* event) {
@@ -521,8 +534,10 @@ void frmRoulette::PlaceChip(std::int16_t p) {
     if (placement.outcome == game::Placement::Outcome::NoChipInHand)
         MB(QStringLiteral("Vorher bitte einen Betrag wählen!"), QStringLiteral("Achtung"),
            platform::False);
-    if (placement.stake >= 1)
+    if (placement.stake >= 1) {
         m_ui.fieldAreas[static_cast<std::size_t>(p)]->setPicture(stakePicture(placement.stake));
+        m_ui.winningMarker->hide();
+    }
     DropChip();
 }
 
@@ -594,6 +609,7 @@ bool frmRoulette::SettleBets(std::int16_t number) {
     const Controls& ui = m_ui;
     const bool won = m_game.settle(number);
     showWin();
+    m_help->refreshStatistics();
     if (!won)
         return false;
     Modul::Sound(kWinSound, 1);
@@ -686,6 +702,7 @@ void frmRoulette::Spin() {
         MB(QStringLiteral("Bitte erst einmal etwas setzen!"), kSorry, platform::False);
         return;
     }
+    m_ui.winningMarker->hide();
     const std::int16_t startPosition = game::StartPosition(platform::random().next());
     const std::int16_t runOut = game::RunOut(platform::random().next());
     m_go->setPlan(game::PlanSpin(startPosition, runOut));
@@ -695,6 +712,7 @@ void frmRoulette::Spin() {
 void frmRoulette::WheelStopped() {
     if (m_game.phase() != game::Phase::WheelRunning)
         return;
+    markWinningNumber(m_go->plan().number);
     if (!SettleBets(m_go->plan().number))
         m_ui.pauseTimer->setEnabled(true);
 }
@@ -719,6 +737,13 @@ void frmRoulette::PauseTick() {
     focusSpinButton();
     if (m_closeWhenSpun)
         close();
+}
+
+// On the lower right of the number's disc, where a chip on the number leaves it in sight.
+void frmRoulette::markWinningNumber(std::int16_t number) {
+    const QRect area = table::FieldAreas()[static_cast<std::size_t>(number)];
+    m_ui.winningMarker->move(area.center() + QPoint(2, 4));
+    m_ui.winningMarker->show();
 }
 
 void frmRoulette::EndGame() {

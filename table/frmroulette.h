@@ -48,6 +48,9 @@ public:
         // shows the chips on it.
         platform::Image* layout = nullptr;
         std::array<platform::Image*, rules::kFieldCount> fieldAreas{};
+        // Marks the number that came up until the next chip is placed or the next spin starts;
+        // it lies under the chips, so a blinking chip on the number is never hidden.
+        platform::Image* winningMarker = nullptr;
         // Only carries the chip cursor over the felt.
         platform::Image* cursorArea = nullptr;
         // The chips the player picks up: beside the table, on its left edge, and the 1-chip in
@@ -58,7 +61,7 @@ public:
         platform::Image* oneChipOnTable = nullptr;
         platform::Image* fiveChipOnTable = nullptr;
         platform::Image* tenChipOnTable = nullptr;
-        QWidget* cornerChipBox = nullptr;
+        platform::Image* cornerChipBox = nullptr;
         platform::Image* cornerChip = nullptr;
         platform::Image* smallWheel = nullptr; // a click spins, as "Spielen" does
         // Element k holds the chip for a stake of k + 1: the chips above for 1, 5 and 10, hidden
@@ -138,6 +141,7 @@ private:
     table::TableHelp::Parts helpParts() const;
     void connectHelp();
     void focusSpinButton();
+    void markWinningNumber(std::int16_t number);
     const QPixmap& stakePicture(std::int16_t stake) const;
     // A chip value the player can pick, its control beside the table and its copy on it.
     struct ChipChoice {
@@ -154,6 +158,7 @@ private:
     frmMB* m_mb = nullptr;
     frmGo* m_go = nullptr;
     QPixmap m_felt;
+    QPixmap m_potPlaque;
     bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
     bool m_finished = false;

@@ -1,5 +1,6 @@
 #include "table/tablehelp.h"
 
+#include "assets/art.h"
 #include "insight/fieldhelp.h"
 #include "insight/german.h"
 #include "insight/risk.h"
@@ -117,6 +118,9 @@ protected:
                 p.drawEllipse(
                     QRectF(FieldAreas()[static_cast<std::size_t>(n)]).adjusted(1, 1, -1, -1));
         }
+        const std::int16_t inHand = m_help.game().chipInHand();
+        if (inHand > 0)
+            paintChipInHand(p, inHand);
         if (m_help.frameActive()) {
             const QRectF frame = QRectF(fieldRect(m_help.frameField())).adjusted(-2, -2, 2, 2);
             p.setBrush(Qt::NoBrush);
@@ -124,10 +128,31 @@ protected:
             p.drawRoundedRect(frame, 4, 4);
             p.setPen(QPen(Qt::white, 2.5));
             p.drawRoundedRect(frame, 4, 4);
+            // The frame carries the chip that Space would place there.
+            if (inHand > 0) {
+                const QRectF carried(frame.right() - 12, frame.top() - 10, 22, 19);
+                p.drawPixmap(carried, art::chip(inHand, devicePixelRatioF()),
+                             QRectF(QPointF(), QSizeF(32, 28) * devicePixelRatioF()));
+            }
         }
     }
 
 private:
+    // The tray's chip of the value in hand wears a gold ring, so the hand shows when the pointer
+    // with its chip cursor is off the table or the keys play.
+    void paintChipInHand(QPainter& p, std::int16_t value) {
+        const TableHelp::Parts& ui = m_help.parts();
+        const platform::Image* tray = value == 1   ? ui.oneChipOnTable
+                                      : value == 5 ? ui.fiveChipOnTable
+                                                   : ui.tenChipOnTable;
+        const QRectF ring = QRectF(tray->geometry()).adjusted(-1.5, -2.5, 1.5, 2.5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 0, 0, 150), 4.5));
+        p.drawEllipse(ring);
+        p.setPen(QPen(kGold, 2.5));
+        p.drawEllipse(ring);
+    }
+
     TableHelp& m_help;
 };
 
@@ -216,11 +241,14 @@ TableHelp::TableHelp(QWidget& table, const game::Game& game, const Parts& parts)
     m_statisticsButton = new QPushButton(QStringLiteral("Statistik"), &table);
     m_statisticsButton->setGeometry(697, 440, 80, 24);
     m_statisticsButton->setFont(platform::comicFont(9));
-    m_statisticsButton->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab after the four buttons, but a click leaves the focus on "Spielen".
+    m_statisticsButton->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(ui.removeLastButton, m_statisticsButton);
     m_statisticsButton->setStyleSheet(
         QStringLiteral("QPushButton { background: rgb(0, 48, 112); color: rgb(200, 214, 240);"
                        " border: 1px solid rgb(70, 100, 160); border-radius: 3px; }"
-                       "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"));
+                       "QPushButton:hover { color: white; border-color: rgb(255, 214, 90); }"
+                       "QPushButton:focus { color: white; border: 2px solid rgb(255, 214, 90); }"));
     connect(m_statisticsButton, &QPushButton::clicked, this, &TableHelp::showStatistics);
     m_outlookButton = new QPushButton(QStringLiteral("Prognose"), &table);
     m_outlookButton->setGeometry(611, 440, 80, 24);
@@ -238,6 +266,9 @@ TableHelp::TableHelp(QWidget& table, const game::Game& game, const Parts& parts)
         child->setMouseTracking(true);
     ui.layout->installEventFilter(this);
     ui.smallWheel->installEventFilter(this);
+    // Taking up or putting away a chip changes the layout's cursor; the mark of the chip in
+    // hand follows it.
+    connect(this, &TableHelp::chipInHandChanged, m_overlay, qOverload<>(&QWidget::update));
     // The help of a field under the pointer or in the frame follows its chips.
     connect(ui.stakeDisplay, &QLineEdit::textChanged, this, &TableHelp::refreshPopup);
     for (QObject* keys : std::initializer_list<QObject*>{
@@ -280,9 +311,25 @@ std::vector<std::int16_t> TableHelp::litNumbers() const {
     return field < 0 ? std::vector<std::int16_t>{} : insight::CoveredNumbers(field);
 }
 
+// An open statistics window follows the game, so all its parts count the same spins.
+void TableHelp::refreshStatistics() {
+    if (m_statistics)
+        m_statistics->refresh();
+}
+
+void TableHelp::toggleStatistics() {
+    if (m_statistics && m_statistics->isVisible())
+        m_statistics->close();
+    else
+        showStatistics();
+}
+
 void TableHelp::showStatistics() {
-    if (!m_statistics)
+    if (!m_statistics) {
         m_statistics = new StatisticsWindow(m_game, &m_table);
+        // F2 closes it again from inside, as it opened it from the table.
+        m_statistics->installEventFilter(this);
+    }
     m_statistics->refresh();
     // Opened over the table like every other window of the game; a window the player has left
     // open where it is stays there.
@@ -312,9 +359,20 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
     const Parts& ui = m_parts;
     switch (event->type()) {
     case QEvent::KeyPress:
+        if (watched == m_statistics) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_F2 || key->modifiers() & ~Qt::KeypadModifier)
+                return false;
+            toggleStatistics();
+            return true;
+        }
         if (!placing())
             return true;
         return handleKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::CursorChange:
+        if (watched == ui.layout)
+            emit chipInHandChanged();
+        break;
     case QEvent::Enter:
         if (watched == ui.smallWheel && placing() && m_table.isEnabled()) {
             const QRect wheel(ui.smallWheel->mapToGlobal(QPoint()), ui.smallWheel->size());
@@ -406,17 +464,16 @@ bool TableHelp::handleKey(QObject* watched, QKeyEvent* event) {
         emit lastFieldBack();
         return true;
     case Qt::Key_F2:
-        showStatistics();
+        toggleStatistics();
         return true;
     case Qt::Key_F3:
         showOutlook();
         return true;
     case Qt::Key_Escape:
+        // From any button too: Space must mean "Spielen" again, never "Beenden".
         emit chipPutAway();
-        if (m_frameActive) {
-            leaveFrame();
-            m_parts.spinButton->setFocus(Qt::OtherFocusReason);
-        }
+        leaveFrame();
+        m_parts.spinButton->setFocus(Qt::OtherFocusReason);
         return true;
     case Qt::Key_Space:
         if (watched == m_overlay && m_frameActive && m_game.chipInHand() == 0) {

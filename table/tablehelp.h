@@ -24,12 +24,13 @@ class QTimer;
 // of the bets on the table; the keyboard plays the whole game; and every field and control
 // tells a screen reader what it is.
 //
-// Keyboard: the four buttons keep the focus and Space presses "Spielen" as before, until an
-// arrow key is pressed. From then on a frame marks a field and Space or Enter places the chip
-// in hand there; Tab or Escape hand the keys back to the buttons. 1, 5 and 0 pick up a chip,
-// Backspace takes the last field back, Escape puts the chip away, F2 shows the statistics,
-// F3 the outlook. A key that picks up a chip brings the frame up, so that Space or Enter places it;
-// Space with no chip in hand presses "Spielen".
+// Keyboard: the buttons keep the focus and Space presses "Spielen" as before, until an arrow
+// key is pressed. From then on a frame marks a field and Space or Enter places the chip in hand
+// there; Tab or Escape hand the keys back to the buttons. 1, 5 and 0 pick up a chip, which the
+// tray and the frame then show, Backspace takes the last field back, Escape puts the chip away
+// and gives the focus back to "Spielen" from wherever it was, F2 opens and closes the
+// statistics, F3 shows the outlook. A key that picks up a chip brings the frame up, so that Space
+// or Enter places it; Space with no chip in hand presses "Spielen".
 //
 // It asks the game the table's one question, whether bets are being placed, and while they
 // are not it does nothing and shows nothing. What it wants done it asks for by its signals.
@@ -97,8 +98,15 @@ public:
     QPushButton* outlookButton() const { return m_outlookButton; }
     OutlookWindow* outlookWindow() const { return m_outlook; }
     void showOutlook();
+    // F2: opens the statistics, or closes them when they are open.
+    void toggleStatistics();
+    // After a spin has been settled: an open statistics window counts it at once.
+    void refreshStatistics();
+    const game::Game& game() const { return m_game; }
+    const Parts& parts() const { return m_parts; }
 
 signals:
+    void chipInHandChanged();
     void chipWanted(std::int16_t value);
     void chipPutAway();
     void placeWanted(std::int16_t field);

@@ -1,4 +1,5 @@
 #include "wheel/frmgo.h"
+#include "wheel/ballglide.h"
 
 #include "assets/art.h"
 #include "platform/dialogframe.h"
@@ -47,7 +48,10 @@ frmGo::frmGo(QWidget* parent)
     for (int place = 0; place < kPlaces; ++place) {
         ballPlaces[place] = new platform::Image(m_client);
         ballPlaces[place]->setGeometry(QRect(art::kBallPlaces[place], kBallSize));
+        ballPlaces[place]->hide();
     }
+    ballGlide = new BallGlide(art::kBallPlaces, m_client);
+    ballGlide->setGeometry(QRect(QPoint(0, 0), kClientSize));
 
     numberLabel = new QLabel(m_client);
     numberLabel->setGeometry(kLabelGeometry);
@@ -77,6 +81,7 @@ void frmGo::resetControls() {
 
     // Taken at every opening, so the ball is sharp on whichever screen the window opens.
     ballPicture->setPicture(art::ball(devicePixelRatioF()));
+    ballGlide->setBall(ballPicture->picture());
     for (platform::Image* place : ballPlaces)
         place->clearPicture();
     numberLabel->setText(QStringLiteral("0"));
@@ -91,6 +96,7 @@ void frmGo::load() {
     resetControls();
     m_finished = false;
     moveBall(m_plan.start);
+    ballGlide->placeAt(m_plan.start);
     RunOut = m_plan.runOut;
     SlowStep = 0;
     FastStep = 0;
@@ -101,6 +107,7 @@ void frmGo::startRun() {
     Modul::Sound(kStartSound, 1);
     startTimer->setEnabled(false);
     fastStepTimer->setEnabled(true);
+    rollToNextStep(0);
 }
 
 void frmGo::stepFast() {
@@ -121,6 +128,7 @@ void frmGo::stepFast() {
         moveBall(place);
         setLabelColour(kLabelRunning);
     }
+    rollToNextStep(FastStep);
 }
 
 void frmGo::stepSlow() {
@@ -141,6 +149,7 @@ void frmGo::stepSlow() {
         restTimer->setEnabled(true);
         setLabelColour(kLabelResting);
     }
+    rollToNextStep(m_plan.fastSteps + SlowStep);
 }
 
 void frmGo::finish() {
@@ -200,6 +209,20 @@ void frmGo::moveBall(int place) {
 
 void frmGo::showPlace(int place) {
     numberLabel->setText(QString::number(rules::WheelNumber(static_cast<std::int16_t>(place))));
+}
+
+// Between two steps of the plan the ball is drawn on its way to the next step's place, and
+// arrives there when that step is due; after the last step it comes to rest. The wait is the
+// step timer's as armed, which is the plan's interval unless the machine has made the timer
+// late.
+void frmGo::rollToNextStep(int stepsDone) {
+    if (stepsDone >= static_cast<int>(m_plan.steps.size())) {
+        ballGlide->settleAt(m_ballPlace);
+        return;
+    }
+    const platform::PreciseTimer* next = fastStepTimer->isEnabled() ? fastStepTimer : slowStepTimer;
+    ballGlide->rollOn(m_ballPlace, m_plan.steps[static_cast<std::size_t>(stepsDone)].place,
+                      next->armedMs());
 }
 
 void frmGo::setLabelColour(const QColor& colour) {

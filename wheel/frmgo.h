@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+class BallGlide;
 class QPainter;
 
 // The wheel window: shows the ball's run that the game has planned, two laps and a run-out,
@@ -37,9 +38,12 @@ public:
 
     // The number under the ball, shown in the label window.
     QLabel* numberLabel = nullptr;
-    // The hidden holder of the ball's picture, and the places round the wheel that show it.
+    // The hidden holder of the ball's picture, and the places round the wheel that hold it. The
+    // places record where the steps put the ball; the ball the player sees is drawn by the glide
+    // layer, which carries it from one place to the next between the steps.
     platform::Image* ballPicture = nullptr;
     std::array<platform::Image*, kPlaces> ballPlaces{};
+    BallGlide* ballGlide = nullptr;
     platform::PreciseTimer* startTimer = nullptr; // the delay before the ball starts
     platform::PreciseTimer* fastStepTimer = nullptr;
     platform::PreciseTimer* slowStepTimer = nullptr;
@@ -71,6 +75,7 @@ private:
     void paintLabelWindow(QPainter& painter) const;
     void moveBall(int place);
     void showPlace(int place);
+    void rollToNextStep(int stepsDone);
     void setLabelColour(const QColor& colour);
     void resetControls();
 

@@ -126,6 +126,9 @@ void cacheEveryPicture() {
             highlightedChip(value, dpr);
         }
         smallWheel(dpr);
+        chipWell(dpr);
+        potPlaque(dpr);
+        winningMarker(dpr);
         startBackground(dpr);
         wheel(dpr);
         ball(dpr);

@@ -135,6 +135,37 @@ void paintRail(QPainter& p, QSizeF size) {
     }
 }
 
+// A block of the rail's wood with a brass pinline, for the fittings that sit on the rail or
+// the edge of the cloth: the same wood, so they read as part of the table.
+void paintWoodBlock(QPainter& p, const QRectF& block, qreal radius) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 12, 80));
+    p.drawRoundedRect(block.translated(1.0, 1.5), radius, radius);
+    QLinearGradient wood(block.topLeft(), block.bottomLeft());
+    wood.setColorAt(0.0, QColor(kRailProfile[5]));
+    wood.setColorAt(0.18, QColor(kRailProfile[3]));
+    wood.setColorAt(0.8, QColor(kRailProfile[1]));
+    wood.setColorAt(1.0, QColor(kRailProfile[0]));
+    p.setBrush(wood);
+    p.setPen(QPen(QColor(kRailProfile[0]), 1.0));
+    p.drawRoundedRect(block, radius, radius);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(214, 178, 92, 200), 1.0));
+    p.drawRoundedRect(block.adjusted(2, 2, -2, -2), radius - 1.5, radius - 1.5);
+}
+
+// A recess cut into the wood, lined with the cloth's blue, darkest along its upper rim where
+// the wood shades it.
+void paintWell(QPainter& p, const QRectF& well, qreal radius) {
+    QLinearGradient inside(well.topLeft(), well.bottomLeft());
+    inside.setColorAt(0.0, QColor(4, 16, 44));
+    inside.setColorAt(0.35, QColor(14, 38, 92));
+    inside.setColorAt(1.0, QColor(20, 52, 118));
+    p.setPen(QPen(QColor(20, 8, 2), 1.0));
+    p.setBrush(inside);
+    p.drawRoundedRect(well, radius, radius);
+}
+
 } // namespace
 
 QImage baize(QSize logicalSize, qreal dpr, QPointF lightCentre, qreal vignette) {
@@ -179,6 +210,46 @@ QPixmap felt(qreal dpr) {
         p.drawImage(QPointF(0, 0), baize(kFeltSize, resolvedRatio(dpr), QPointF(300, 200), 0.9));
         p.restore();
         paintRail(p, size);
+    });
+}
+
+QPixmap chipWell(qreal dpr) {
+    return cached(QStringLiteral("chipWell"), QSize(56, 33), dpr, [](QPainter& p) {
+        // Hangs from the top edge like the board beside it, so its upper corners are square.
+        p.setClipRect(QRectF(0, 0, 56, 33));
+        paintWoodBlock(p, QRectF(0.5, -8, 55, 40), 7);
+        paintWell(p, QRectF(7, 3, 38, 27), 9);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 70));
+        p.drawEllipse(QRectF(11, 8, 30, 24));
+    });
+}
+
+QPixmap potPlaque(qreal dpr) {
+    return cached(QStringLiteral("potPlaque"), QSize(75, 68), dpr, [](QPainter& p) {
+        paintWoodBlock(p, QRectF(0.5, 0.5, 73, 66), 7);
+        // The balance display is let into the plaque, with the wood's lip round it.
+        paintWell(p, QRectF(3.5, 27.5, 69, 38), 3);
+    });
+}
+
+QPixmap winningMarker(qreal dpr) {
+    return cached(QStringLiteral("winningMarker"), QSize(18, 18), dpr, [](QPainter& p) {
+        // A croupier's marker seen from above: a short white cylinder with a gold top.
+        const QPointF centre(8.5, 8.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 20, 110));
+        p.drawEllipse(centre + QPointF(1.0, 1.4), 7.6, 7.6);
+        p.setBrush(QColor(236, 232, 220));
+        p.setPen(QPen(QColor(90, 70, 30), 0.8));
+        p.drawEllipse(centre, 7.2, 7.2);
+        QRadialGradient top(centre - QPointF(2, 2.5), 7);
+        top.setColorAt(0.0, QColor(255, 236, 160));
+        top.setColorAt(0.7, QColor(224, 178, 70));
+        top.setColorAt(1.0, QColor(160, 116, 36));
+        p.setBrush(top);
+        p.setPen(QPen(QColor(255, 250, 235), 1.0));
+        p.drawEllipse(centre, 4.6, 4.6);
     });
 }
 

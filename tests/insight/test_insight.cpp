@@ -199,6 +199,9 @@ void TestInsight::theVerdictNeedsEnoughSpinsAndCatchesARiggedWheel_data() {
     QTest::newRow("one spin") << std::vector<std::int16_t>{5} << false << false
                               << "Erst 1 Drehung: zu wenige Drehungen für ein Urteil über den "
                                  "Kessel (ab 185).";
+    QTest::newRow("no spin yet, not \"Erst 0\"")
+        << std::vector<std::int16_t>{} << false << false
+        << "Noch keine Drehung gespielt: Ein Urteil über den Kessel gibt es ab 185 Drehungen.";
 }
 
 void TestInsight::theVerdictNeedsEnoughSpinsAndCatchesARiggedWheel() {

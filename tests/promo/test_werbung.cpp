@@ -18,6 +18,10 @@ private slots:
     void everyClickLaunchesAgainAndTheWindowStays();
     void doubleClickOnAHotSpotLaunchesOnce();
     void failedLaunchIsSilent();
+    void keyboardReachesEachProductAndOpensOnlyTheOneInFocus_data();
+    void keyboardReachesEachProductAndOpensOnlyTheOneInFocus();
+    void heldEnterOpensTheAddressOnce();
+    void escapeClosesTheWindow();
     void closingTheWindowEndsTheProgram_data();
     void closingTheWindowEndsTheProgram();
 };
@@ -33,6 +37,13 @@ void clickAt(frmWerbung& window, QPoint point) {
 void showAndWait(frmWerbung& window) {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+// Keys go to the active window only.
+void showActive(frmWerbung& window) {
+    showAndWait(window);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
 } // namespace
@@ -147,6 +158,73 @@ void WerbungTest::failedLaunchIsSilent() {
     QVERIFY(window.isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+}
+
+void WerbungTest::keyboardReachesEachProductAndOpensOnlyTheOneInFocus_data() {
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("identifier");
+    QTest::newRow("no Tab: Enter opens nothing") << 0 << int(Qt::Key_Return) << QString();
+    QTest::newRow("one Tab: top") << 1 << int(Qt::Key_Return) << QStringLiteral("10");
+    QTest::newRow("two Tabs: middle, keypad Enter") << 2 << int(Qt::Key_Enter) << "11";
+    QTest::newRow("three Tabs: bottom, Space") << 3 << int(Qt::Key_Space) << "64";
+    QTest::newRow("four Tabs wrap to top") << 4 << int(Qt::Key_Return) << "10";
+}
+
+void WerbungTest::keyboardReachesEachProductAndOpensOnlyTheOneInFocus() {
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(QString, identifier);
+    testing::TestEnvironment env;
+    frmWerbung window;
+    showActive(window);
+    const QImage unfocused = window.grab().toImage();
+
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(window.windowHandle(), Qt::Key(key));
+
+    QStringList launched;
+    for (const QUrl& url : env.launcher.urls)
+        launched << url.query(QUrl::FullyEncoded);
+    QCOMPARE(launched, identifier.isEmpty()
+                           ? QStringList{}
+                           : QStringList{QStringLiteral("Cmd=DownloadFile&ID=") + identifier});
+    // The player must see where Enter goes: the focused hot spot is framed, the others not.
+    const QImage shown = window.grab().toImage();
+    for (const platform::ClickLabel* hotSpot : window.moreLinks) {
+        const QRect area(hotSpot->geometry().topLeft() * shown.devicePixelRatio(),
+                         hotSpot->size() * shown.devicePixelRatio());
+        QCOMPARE(shown.copy(area) != unfocused.copy(area), hotSpot->hasFocus());
+    }
+    QCOMPARE(window.isVisible(), true);
+}
+
+void WerbungTest::heldEnterOpensTheAddressOnce() {
+    testing::TestEnvironment env;
+    frmWerbung window;
+    showActive(window);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+
+    QTest::keyPress(window.windowHandle(), Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QTest::simulateEvent(window.windowHandle(), true, Qt::Key_Return, {}, QStringLiteral("\r"),
+                             true /* auto-repeat */);
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Return);
+
+    QCOMPARE(env.launcher.urls.size(), 1u);
+}
+
+void WerbungTest::escapeClosesTheWindow() {
+    testing::TestEnvironment env;
+    frmWerbung window;
+    showActive(window);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+
+    QVERIFY(!window.isVisible());
+    QVERIFY(env.launcher.urls.empty());
 }
 
 void WerbungTest::closingTheWindowEndsTheProgram_data() {

@@ -239,6 +239,10 @@ void TablePlacementTest::clicksBetOnTheFieldDrawnUnderThePointer_data() {
     QTest::newRow("disc of 34, top row by 2to1") << discPoints(34) << 34;
     QTest::newRow("disc of 36, bottom row by 2to1") << discPoints(36) << 36;
     QTest::newRow("disc of 0") << discPoints(0) << 0;
+    // The zero strip is drawn three rows tall; only its middle row once took the bet.
+    QTest::newRow("zero strip, top, bottom, rim and curve")
+        << QList<QPoint>{{560, 30}, {575, 60}, {545, 40}, {560, 205}, {542, 218}, {578, 120}} << 0;
+    QTest::newRow("street 1-2-3 beside the zero strip") << QList<QPoint>{{530, 14}} << 70;
     // The lines between and around the discs keep their bets.
     QTest::newRow("line 14/17") << QList<QPoint>{{331, 116}, {331, 108}, {332, 126}} << 50;
     QTest::newRow("line 11/14") << QList<QPoint>{{375, 116}, {375, 106}} << 47;
@@ -412,7 +416,8 @@ void TablePlacementTest::boardShowsNumbersInTheirColours_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("zero is green") << 0 << " 0" << QColor(0, 255, 0);
+    // The layout's green: the light green once read badly on the white boxes.
+    QTest::newRow("zero is green") << 0 << " 0" << QColor(18, 140, 64);
     QTest::newRow("14 is red") << 14 << " 14" << QColor(192, 0, 0);
     QTest::newRow("15 is black") << 15 << " 15" << QColor(Qt::black);
     QTest::newRow("7 is red") << 7 << " 7" << QColor(192, 0, 0);

@@ -1,11 +1,14 @@
 #include "tests/table/tablefixture.h"
 
 #include "game/game.h"
+#include "platform/precisetimer.h"
 #include "platform/random.h"
 #include "platform/system.h"
 #include "settings/recordstore.h"
+#include "table/fieldareas.h"
 
 #include <QAbstractEventDispatcher>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
@@ -48,6 +51,7 @@ private slots:
     void settlementTotalsTheWinAndStartsThePayout();
     void countUpMovesTheWinChipByChipThenFreesTheTable();
     void winningFieldsBlinkUntilTheCountUpHasEnded();
+    void winningNumberIsMarkedUnderItsChipsUntilTheNextChipOrSpin();
     void spinWithoutStakeIsRefusedButCountsAsPlayed();
     void spinWithoutAWinRenewsOrClearsTheBets_data();
     void spinWithoutAWinRenewsOrClearsTheBets();
@@ -184,6 +188,52 @@ void TableSpinTest::winningFieldsBlinkUntilTheCountUpHasEnded() {
 
     w.HighlightField(0); // no chips there: nothing to show
     QVERIFY(!ui.fieldAreas[0]->hasPicture());
+}
+
+// Looked at in pictures of the layout: the marker shows on the number that came up, never over
+// the chips blinking there, and goes with the next chip placed or the next spin.
+void TableSpinTest::winningNumberIsMarkedUnderItsChipsUntilTheNextChipOrSpin() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    const frmRoulette::Controls& ui = w.controls();
+    w.ChooseGame(3, 50);
+    f.place(1, 17);
+    // The marker sits on the lower right of the disc; the number to the left may show its own.
+    const QRect around17 = table::FieldAreas()[17].adjusted(0, 0, 10, 10);
+    const QRect around20 = table::FieldAreas()[20].adjusted(0, 0, 10, 10);
+    const QImage unmarked17 = ui.layout->grab(around17).toImage();
+    const QImage unmarked20 = ui.layout->grab(around20).toImage();
+    f.wheelNumbers = {17};
+    w.Spin();      // the wheel has stopped, the win is being counted in
+    w.BlinkTick(); // and the chip on 17 lights up
+    const QImage chip = ui.fieldAreas[17]->picture().toImage();
+    const QImage shown = ui.layout->grab(ui.fieldAreas[17]->geometry()).toImage();
+    int chipPixels = 0;
+    for (int y = 0; y < chip.height(); ++y) {
+        for (int x = 0; x < chip.width(); ++x) {
+            if (qAlpha(chip.pixel(x, y)) < 255)
+                continue;
+            ++chipPixels;
+            QCOMPARE(shown.pixelColor(x, y), chip.pixelColor(x, y));
+        }
+    }
+    QVERIFY(chipPixels > 500);
+    f.finishTurn();
+    if (ui.blinkTimer->isEnabled())
+        w.BlinkTick(); // the last blink puts the chip back
+    QVERIFY(!ui.winningMarker->isHidden());
+    QVERIFY(ui.layout->grab(around17).toImage() != unmarked17);
+
+    bool markedWhileTurning = true;
+    f.whileTheWheelTurns = [&] { markedWhileTurning = !ui.winningMarker->isHidden(); };
+    f.wheelNumbers = {20};
+    f.spin();
+    QVERIFY(!markedWhileTurning);
+    QCOMPARE(ui.layout->grab(around17).toImage(), unmarked17);
+    QVERIFY(ui.layout->grab(around20).toImage() != unmarked20);
+
+    f.place(1, 5);
+    QCOMPARE(ui.layout->grab(around20).toImage(), unmarked20);
 }
 
 void TableSpinTest::spinWithoutStakeIsRefusedButCountsAsPlayed() {

@@ -78,6 +78,15 @@ private slots:
     void aScreenReaderHearsWhatEachControlHolds();
     void f2ShowsTheStatisticsOfTheSpinsPlayed();
     void f3ShowsTheOutlookOfTheBetsOnTheTable();
+    void anOpenStatisticsWindowCountsEverySpinInEveryPart();
+    void escapeFromAnyButtonHandsSpaceBackToSpielen_data();
+    void escapeFromAnyButtonHandsSpaceBackToSpielen();
+    void tabReachesStatistikAfterTheFourButtons();
+    void f2OpensAndClosesTheStatistics();
+    void onlyTheFocusedButtonWearsTheFocusRim_data();
+    void onlyTheFocusedButtonWearsTheFocusRim();
+    void theChipInHandIsShownOnTheTrayAndInTheKeyboardFrame_data();
+    void theChipInHandIsShownOnTheTrayAndInTheKeyboardFrame();
 };
 
 void TableHelpTest::hoveringAFieldLightsItsNumbersAndNamesTheBet_data() {
@@ -568,6 +577,196 @@ void TableHelpTest::f3ShowsTheOutlookOfTheBetsOnTheTable() {
     h.outlookButton()->click();
     QCOMPARE(f.window.findChildren<OutlookWindow*>().size(), 1);
     QCOMPARE(h.outlookButton()->accessibleName(), QStringLiteral("Prognose"));
+}
+
+// The headline and the verdict once kept the count of the opening while the bars and the plot,
+// which read the game when they paint, went on.
+void TableHelpTest::anOpenStatisticsWindowCountsEverySpinInEveryPart() {
+    TableFixture f;
+    f.window.ChooseGame(3, 50);
+    table::TableHelp& h = helpOf(f.window);
+    h.showStatistics();
+    StatisticsWindow* stats = h.statisticsWindow();
+    QCOMPARE(stats->heading->text(), QStringLiteral("Dieses Spiel: noch keine Drehung"));
+    QCOMPARE(stats->verdict->text(), QStringLiteral("Noch keine Drehung gespielt: Ein Urteil "
+                                                    "über den Kessel gibt es ab 185 Drehungen."));
+
+    f.place(1, 17);
+    f.wheelNumbers = {4, 0, 5};
+    f.spin();
+    f.spin();
+    f.spin();
+
+    QVERIFY(stats->isVisible());
+    QCOMPARE(stats->heading->text(), QStringLiteral("Dieses Spiel: 3 Drehungen"));
+    QCOMPARE(stats->colourShares->text(),
+             QStringLiteral("Rot 33,3 %   ·   Schwarz 33,3 %   ·   Zero 33,3 %"));
+    QCOMPARE(stats->verdict->text(),
+             QStringLiteral(
+                 "Erst 3 Drehungen: zu wenige Drehungen für ein Urteil über den Kessel (ab 185)."));
+    for (const QWidget* plot : stats->findChildren<QWidget*>())
+        if (!plot->accessibleDescription().isEmpty())
+            QCOMPARE(plot->accessibleDescription(), QStringLiteral("3 Drehungen"));
+}
+
+namespace {
+
+void showActive(TableFixture& f) {
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+}
+
+QPushButton* buttonNamed(frmRoulette& window, const QString& caption) {
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+// Pixels of the focus gold, rgb(255, 214, 90), in a part of a widget.
+int goldPixels(QWidget* widget, const QRect& part) {
+    const QImage shot = widget->grab(part).toImage();
+    int gold = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            gold += c.red() > 225 && c.green() > 180 && c.green() < 235 && c.blue() < 130;
+        }
+    return gold;
+}
+
+} // namespace
+
+// After Tab to "Beenden", Escape once left the focus there, and the next Space ended the game.
+void TableHelpTest::escapeFromAnyButtonHandsSpaceBackToSpielen_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Beenden") << QStringLiteral("Beenden");
+    QTest::newRow("Alles löschen") << QStringLiteral("Alles löschen");
+    QTest::newRow("Letztes Feld löschen") << QStringLiteral("Letztes Feld löschen");
+    QTest::newRow("Statistik") << QStringLiteral("Statistik");
+}
+
+void TableHelpTest::escapeFromAnyButtonHandsSpaceBackToSpielen() {
+    QFETCH(QString, button);
+    TableFixture f;
+    showActive(f);
+    QPushButton* focused = buttonNamed(f.window, button);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), focused);
+
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Escape);
+
+    QCOMPARE(QApplication::focusWidget(), f.window.controls().spinButton);
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Space);
+    QCOMPARE(f.messages.size(), std::size_t{1}); // "Spielen" asks for a stake first
+    QVERIFY(f.window.isVisible());
+}
+
+void TableHelpTest::tabReachesStatistikAfterTheFourButtons() {
+    TableFixture f;
+    showActive(f);
+    QStringList reached;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(f.window.windowHandle(), Qt::Key_Tab);
+        const auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        reached << (button ? button->text() : QStringLiteral("?"));
+    }
+    QCOMPARE(reached, (QStringList{"Beenden", "Alles löschen", "Letztes Feld löschen", "Statistik",
+                                   "Spielen"}));
+    // A click on "Statistik" leaves Space with "Spielen".
+    QTest::mouseClick(helpOf(f.window).statisticsButton(), Qt::LeftButton);
+    QVERIFY(helpOf(f.window).statisticsWindow()->isVisible());
+    QVERIFY(!helpOf(f.window).statisticsButton()->hasFocus());
+}
+
+void TableHelpTest::f2OpensAndClosesTheStatistics() {
+    TableFixture f;
+    showActive(f);
+    table::TableHelp& h = helpOf(f.window);
+
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_F2);
+    StatisticsWindow* stats = h.statisticsWindow();
+    QVERIFY(stats && stats->isVisible());
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_F2);
+    QVERIFY(!stats->isVisible());
+
+    // And from inside the window, where the keys go once it is active.
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_F2);
+    QVERIFY(QTest::qWaitForWindowActive(stats));
+    QTest::keyClick(stats->windowHandle(), Qt::Key_F2);
+    QVERIFY(!stats->isVisible());
+    QCOMPARE(f.window.findChildren<StatisticsWindow*>().size(), 1);
+}
+
+// The focus rim was a shade lighter than the rim of "Spielen", which looked focused always.
+void TableHelpTest::onlyTheFocusedButtonWearsTheFocusRim_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Spielen") << QStringLiteral("Spielen");
+    QTest::newRow("Beenden") << QStringLiteral("Beenden");
+    QTest::newRow("Alles löschen") << QStringLiteral("Alles löschen");
+    QTest::newRow("Statistik") << QStringLiteral("Statistik");
+}
+
+void TableHelpTest::onlyTheFocusedButtonWearsTheFocusRim() {
+    QFETCH(QString, focused);
+    TableFixture f;
+    showActive(f);
+    buttonNamed(f.window, focused)->setFocus(Qt::TabFocusReason);
+    for (const QString& caption :
+         {QStringLiteral("Spielen"), QStringLiteral("Beenden"), QStringLiteral("Alles löschen"),
+          QStringLiteral("Letztes Feld löschen"), QStringLiteral("Statistik")}) {
+        QPushButton* button = buttonNamed(f.window, caption);
+        // The rim along the left edge, away from the caption.
+        const int gold = goldPixels(button, QRect(0, 4, 4, button->height() - 8));
+        QVERIFY2((gold > 20) == (caption == focused),
+                 qPrintable(QStringLiteral("%1: %2 gold pixels").arg(caption).arg(gold)));
+    }
+}
+
+void TableHelpTest::theChipInHandIsShownOnTheTrayAndInTheKeyboardFrame_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("tray"); // 0: the 1, 1: the 5, 2: the 10
+    QTest::newRow("1") << int(Qt::Key_1) << 0;
+    QTest::newRow("5") << int(Qt::Key_5) << 1;
+    QTest::newRow("0 takes the 10") << int(Qt::Key_0) << 2;
+}
+
+void TableHelpTest::theChipInHandIsShownOnTheTrayAndInTheKeyboardFrame() {
+    QFETCH(int, key);
+    QFETCH(int, tray);
+    TableFixture f;
+    showActive(f);
+    const auto& ui = f.window.controls();
+    const std::array<QRect, 3> trayChips = {ui.oneChipOnTable->geometry().adjusted(-4, -4, 4, 4),
+                                            ui.fiveChipOnTable->geometry().adjusted(-4, -4, 4, 4),
+                                            ui.tenChipOnTable->geometry().adjusted(-4, -4, 4, 4)};
+    const auto marked = [&] {
+        QList<bool> rings;
+        for (const QRect& chip : trayChips)
+            rings << (goldPixels(ui.layout, chip) > 30);
+        return rings;
+    };
+    QCOMPARE(marked(), (QList<bool>{false, false, false}));
+
+    QTest::keyClick(f.window.windowHandle(), Qt::Key(key));
+    QList<bool> expected{false, false, false};
+    expected[tray] = true;
+    QCOMPARE(marked(), expected);
+
+    // The keyboard frame, which the key has brought up, carries the chip: it shows more than the
+    // frame alone does.
+    table::TableHelp& h = helpOf(f.window);
+    QVERIFY(h.frameActive());
+    const QRect frame =
+        table::FieldAreas()[static_cast<std::size_t>(h.frameField())].adjusted(-14, -14, 14, 14);
+    const QImage carrying = ui.layout->grab(frame).toImage();
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Escape); // the chip goes away
+    QCOMPARE(marked(), (QList<bool>{false, false, false}));
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Down); // the frame comes back where it was
+    QVERIFY(h.frameActive());
+    QVERIFY(ui.layout->grab(frame).toImage() != carrying);
 }
 
 QTEST_MAIN(TableHelpTest)
