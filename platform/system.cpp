@@ -244,13 +244,15 @@ QString pathInProgramFolder(const QString& fileName) {
     return programFolder() + QDir::separator() + fileName;
 }
 
+QByteArray nativeProgramFolder() {
+    if (!g_programFolder.isEmpty())
+        return QFile::encodeName(g_programFolder);
+    const QByteArray file = nativeProgramFile();
+    return file.left(file.lastIndexOf('/'));
+}
+
 QByteArray nativePathInProgramFolder(const QString& fileName) {
-    QByteArray folder = QFile::encodeName(g_programFolder);
-    if (g_programFolder.isEmpty()) {
-        const QByteArray file = nativeProgramFile();
-        folder = file.left(file.lastIndexOf('/'));
-    }
-    return folder + '/' + QFile::encodeName(fileName);
+    return nativeProgramFolder() + '/' + QFile::encodeName(fileName);
 }
 
 void guardDisplayStart() {

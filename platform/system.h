@@ -20,6 +20,8 @@ QString pathInProgramFolder(const QString& fileName);
 // The same as the system's bytes, taken from the program file's real path as it is: a folder
 // name that is not valid text would not survive a round trip through QString.
 QByteArray nativePathInProgramFolder(const QString& fileName);
+// The program folder as the system's bytes.
+QByteArray nativeProgramFolder();
 
 // The toolkit aborts the program when it cannot reach a display. Called before the application
 // object is made, this turns that into one line on the error output and exit code 1; the

@@ -187,7 +187,11 @@ void frmGo::paintEvent(QPaintEvent*) {
 
 void frmGo::paintLabelWindow(QPainter& painter) const {
     // The label's greys brighten as the ball slows; they read as brightening only over a dark
-    // ground. On the bare wood of the cone the middle grey all but vanished.
+    // ground. On the bare wood of the cone the middle grey all but vanished. The black "0" of
+    // the waiting wheel would vanish on the dark plate in turn, so until the first step the
+    // label stands on the wood as it was designed to.
+    if (numberLabel->palette().color(QPalette::WindowText) == kLabelWaiting)
+        return;
     const QRectF window = QRectF(kLabelGeometry).adjusted(1.5, 1.5, -1.5, -1.5);
     QLinearGradient ebony(window.topLeft(), window.bottomLeft());
     ebony.setColorAt(0.0, kLabelWindowTop);
