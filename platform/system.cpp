@@ -16,13 +16,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -30,112 +27,10 @@ namespace {
 
 QString g_programFolder;
 QString g_programName;
-QString g_runtimeFolder;
 std::function<void(int)> g_sleeper;
 std::function<void(int)> g_exitHandler;
 std::function<void(const QString&, const QString&)> g_stopMessageHandler;
-struct HeldLock {
-    int fd = -1;
-    QByteArray path;
-};
-std::optional<HeldLock> g_instanceLock;
 std::array<int, 2> g_terminatePipe = {-1, -1};
-
-// A folder that only this user can enter, or nothing. The fallback lies in a folder that
-// everybody may write to, so there a symbolic link planted by someone else must not count.
-bool isPrivateFolder(const QString& path, bool followLinks) {
-    struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
-    const int found =
-        followLinks ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info);
-    return found == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-           (info.st_mode & 077) == 0 && ::access(native.constData(), W_OK | X_OK) == 0;
-}
-
-// Makes the fallback folder private without ever following a link: a link or a folder of
-// someone else's at that name is left as it is (and then fails the check above).
-void makePrivateFolder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    ::mkdir(native.constData(), 0700);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_uid == ::getuid() && (info.st_mode & 077) != 0)
-        ::fchmod(fd, 0700);
-    ::close(fd);
-}
-
-// Starts clear away stale locks; two doing so at once could each remove what the other has
-// just made. So the clearing and taking happen under a short lock on the folder itself, held
-// only for the few calls it takes (and given back by the system if its holder dies).
-class FolderGuard {
-public:
-    explicit FolderGuard(const QByteArray& folder)
-        : m_fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~FolderGuard() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderGuard(const FolderGuard&) = delete;
-    FolderGuard& operator=(const FolderGuard&) = delete;
-
-private:
-    int m_fd;
-};
-
-enum class LockAttempt { Held, Busy, Unusable };
-
-// The lock is an advisory lock on an open file, which the system gives back however its holder
-// ends; what the file holds does not matter, so a file left empty or with garbage by a killed
-// start, or anything else that is not our own regular file, is simply stale.
-LockAttempt lockAt(const QByteArray& path, HeldLock& held) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd =
-            ::open(path.constData(),
-                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0) {
-            // A folder that cannot go: the next name is tried.
-            if (errno == EISDIR && ::rmdir(path.constData()) != 0)
-                return LockAttempt::Unusable;
-            // A link (removed, not followed) or another user's file.
-            if (errno != EISDIR && ::unlink(path.constData()) != 0)
-                return LockAttempt::Unusable;
-            continue;
-        }
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()) {
-            ::close(fd);
-            ::unlink(path.constData());
-            continue;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            if (error == EWOULDBLOCK)
-                return LockAttempt::Busy;
-            return LockAttempt::Unusable;
-        }
-        // A holder that ended between our opening and our locking removed the file we hold;
-        // a start after it would make a new one.
-        struct stat named {};
-        if (::lstat(path.constData(), &named) != 0 || named.st_ino != opened.st_ino ||
-            named.st_dev != opened.st_dev) {
-            ::close(fd);
-            continue;
-        }
-        // For people who look: who holds it.
-        const QByteArray holder = QByteArray::number(::getpid()) + '\n';
-        if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
-            const ssize_t written = ::write(fd, holder.constData(), holder.size());
-        held = {fd, path};
-        return LockAttempt::Held;
-    }
-    return LockAttempt::Unusable;
-}
 
 struct HeldBackMessage {
     QtMsgType type;
@@ -323,64 +218,6 @@ void showStopMessage(const QString& text, const QString& title) {
 
 void setStopMessageHandler(std::function<void(const QString&, const QString&)> handler) {
     g_stopMessageHandler = std::move(handler);
-}
-
-QString runtimeFolder() {
-    if (!g_runtimeFolder.isEmpty())
-        return g_runtimeFolder;
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && isPrivateFolder(xdg, true))
-        return xdg;
-    // No usable runtime folder: a private one of our own in the temporary folder.
-    const QString fallback =
-        QDir::tempPath() + QStringLiteral("/velquist-") + QString::number(::getuid());
-    makePrivateFolder(fallback);
-    if (isPrivateFolder(fallback, false))
-        return fallback;
-    return QDir::homePath();
-}
-
-void setRuntimeFolder(const QString& folder) {
-    g_runtimeFolder = folder;
-}
-
-InstanceLock acquireSingleInstance(const QString& applicationName) {
-    if (g_instanceLock)
-        return InstanceLock::Held;
-    // Every start tries the same names in the same order, so a name that cannot be used (a
-    // folder full of someone's files) sends all of them on to the same next one.
-    const QByteArray folder = QFile::encodeName(runtimeFolder());
-    const QByteArray name = QFile::encodeName(applicationName);
-    const FolderGuard guard(folder);
-    for (const QByteArray& suffix :
-         {QByteArray(".lock"), QByteArray("-2.lock"), QByteArray("-3.lock")}) {
-        HeldLock held;
-        switch (lockAt(folder + '/' + name + suffix, held)) {
-        case LockAttempt::Held: {
-            g_instanceLock = held;
-            // A program that returns from main gives its lock back as well.
-            static const bool releasedAtExit = std::atexit(releaseSingleInstance) == 0;
-            Q_UNUSED(releasedAtExit);
-            return InstanceLock::Held;
-        }
-        case LockAttempt::Busy:
-            return InstanceLock::Running;
-        case LockAttempt::Unusable:
-            break;
-        }
-    }
-    return InstanceLock::Unavailable;
-}
-
-void releaseSingleInstance() {
-    if (!g_instanceLock)
-        return;
-    // Removed while still held, so no other start can lock the file on its way out.
-    const QByteArray& path = g_instanceLock->path;
-    const FolderGuard guard(path.left(path.lastIndexOf('/')));
-    ::unlink(path.constData());
-    ::close(g_instanceLock->fd);
-    g_instanceLock.reset();
 }
 
 } // namespace platform

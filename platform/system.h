@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/instancelock.h"
+
 #include <QString>
 
 #include <functional>
 
 // What the programs need of the operating system: where they run from, blocking waits, ending
-// at once or on the session's request, a stop message and the single-instance lock.
+// at once or on the session's request, and a stop message.
 namespace platform {
 
 // The folder that holds the running program file, without a trailing separator.
@@ -52,17 +54,5 @@ void closeOnTerminate();
 // The desktop's own message box with a stop icon and a single OK button.
 void showStopMessage(const QString& text, const QString& title);
 void setStopMessageHandler(std::function<void(const QString& text, const QString& title)> handler);
-
-// One running instance per user and application name. Held when this process now holds the
-// instance; Running when another process holds it; Unavailable when no lock can be made at
-// all (the runtime folder is blocked). A lock left behind by a process that ended, however it
-// ended and whatever it left in the file, is taken over. The lock lives until the process ends
-// or releaseSingleInstance() gives it back.
-enum class InstanceLock { Held, Running, Unavailable };
-InstanceLock acquireSingleInstance(const QString& applicationName);
-void releaseSingleInstance();
-// The per-user runtime folder that holds the lock ($XDG_RUNTIME_DIR, or a private fallback).
-QString runtimeFolder();
-void setRuntimeFolder(const QString& folder);
 
 } // namespace platform

@@ -187,7 +187,7 @@ private slots:
         QTest::newRow("lock path is a folder with files") << "folder";
         QTest::newRow("lock path is a link") << "link";
         QTest::newRow("runtime folder missing") << "missing";
-        QTest::newRow("runtime folder not writable") << "readonly";
+        QTest::newRow("store folder not writable") << "readonly";
     }
     void theGameStartsOnceWhateverBlocksItsLock() {
         QFETCH(QString, blocked);
@@ -195,7 +195,9 @@ private slots:
         // The fallback runtime folder must be this sandbox's, not the machine's.
         QVERIFY(QDir().mkpath(sandbox.path("tmp")));
         sandbox.changes = {{QStringLiteral("TMPDIR"), sandbox.path("tmp")}};
-        const QString lock = sandbox.path("run") + QStringLiteral("/roulette.lock");
+        const QString storeFolder = sandbox.path("config") + QStringLiteral("/Velquist");
+        QVERIFY(QDir().mkpath(storeFolder));
+        const QString lock = storeFolder + QStringLiteral("/roulette.lock");
         if (blocked == "empty" || blocked == "garbage") {
             QFile file(lock);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -208,12 +210,40 @@ private slots:
         } else if (blocked == "missing") {
             sandbox.changes.append({QStringLiteral("XDG_RUNTIME_DIR"), sandbox.path("gone")});
         } else {
-            QVERIFY(QFile::setPermissions(sandbox.path("run"), QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(storeFolder, QFile::ReadOwner | QFile::ExeOwner));
         }
         // The second pair finds what the first one's holder left when it was killed.
         exactlyOneOfTwoStartsPlays(sandbox, builtGame(), 1);
         if (!QTest::currentTestFailed())
             exactlyOneOfTwoStartsPlays(sandbox, builtGame(), 2);
+    }
+
+    // One start with XDG_RUNTIME_DIR set and one without, or with a relative one, once gave two
+    // games at once on one store.
+    void startsThatSeeAnotherRuntimeFolderStillShareOneGame_data() {
+        QTest::addColumn<QString>("runtime");
+        QTest::newRow("unset") << QString();
+        QTest::newRow("relative") << "run";
+        QTest::newRow("another folder") << "other";
+    }
+    void startsThatSeeAnotherRuntimeFolderStillShareOneGame() {
+        QFETCH(QString, runtime);
+        Sandbox sandbox;
+        Running first;
+        sandbox.start(first, builtGame());
+        QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
+        QVERIFY(QDir().mkpath(sandbox.path("other")));
+        QFile::setPermissions(sandbox.path("other"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        sandbox.changes = {{QStringLiteral("XDG_RUNTIME_DIR"),
+                            runtime == "other" ? sandbox.path("other") : runtime}};
+        Running second;
+        second->setWorkingDirectory(sandbox.path("config"));
+        sandbox.start(second, builtGame());
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(sandbox.storeHas("Runtimes=1"));
     }
 
     void theGameStartsFromAFolderWhoseNameIsNotText() {
