@@ -3,8 +3,6 @@
 #include "platform/events.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -25,8 +23,6 @@
 namespace platform {
 namespace {
 
-QString g_programFolder;
-QString g_programName;
 std::function<void(int)> g_sleeper;
 std::function<void(int)> g_exitHandler;
 std::function<void(const QString&, const QString&)> g_stopMessageHandler;
@@ -50,17 +46,6 @@ void displayStartMessage(QtMsgType type, const QMessageLogContext& context, cons
         ::_exit(1);
     }
     g_heldBackMessages.push_back({type, QByteArray(context.category), text});
-}
-
-// The program file's real path as the system's bytes. The toolkit's own answer is text, and a
-// folder name that is not valid text comes back from it mangled or empty.
-QByteArray nativeProgramFile() {
-    QByteArray path(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || length >= path.size())
-        return QFile::encodeName(QCoreApplication::applicationFilePath());
-    path.truncate(length);
-    return path;
 }
 
 void onTerminateSignal(int) {
@@ -113,42 +98,6 @@ void catchUnlessIgnored(int signalNumber) {
 }
 
 } // namespace
-
-QString programFolder() {
-    if (!g_programFolder.isEmpty())
-        return g_programFolder;
-    const QByteArray file = nativeProgramFile();
-    return QFile::decodeName(file.left(file.lastIndexOf('/')));
-}
-
-QString programName() {
-    if (!g_programName.isEmpty())
-        return g_programName;
-    const QByteArray file = nativeProgramFile();
-    return QFileInfo(QFile::decodeName(file.mid(file.lastIndexOf('/') + 1))).completeBaseName();
-}
-
-void setProgramFolder(const QString& folder) {
-    g_programFolder = folder;
-}
-void setProgramName(const QString& name) {
-    g_programName = name;
-}
-
-QString pathInProgramFolder(const QString& fileName) {
-    return programFolder() + QDir::separator() + fileName;
-}
-
-QByteArray nativeProgramFolder() {
-    if (!g_programFolder.isEmpty())
-        return QFile::encodeName(g_programFolder);
-    const QByteArray file = nativeProgramFile();
-    return file.left(file.lastIndexOf('/'));
-}
-
-QByteArray nativePathInProgramFolder(const QString& fileName) {
-    return nativeProgramFolder() + '/' + QFile::encodeName(fileName);
-}
 
 void guardDisplayStart() {
     g_previousMessageHandler = qInstallMessageHandler(displayStartMessage);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/instancelock.h"
+#include "platform/programfolder.h"
 
 #include <QString>
 
@@ -9,21 +10,6 @@
 // What the programs need of the operating system: where they run from, blocking waits, ending
 // at once or on the session's request, and a stop message.
 namespace platform {
-
-// The folder that holds the running program file, without a trailing separator.
-QString programFolder();
-// The program file's name without its extension ("roulette").
-QString programName();
-// Tests pretend to run from another folder or under another name; empty restores.
-void setProgramFolder(const QString& folder);
-void setProgramName(const QString& name);
-// folder + separator + file name.
-QString pathInProgramFolder(const QString& fileName);
-// The same as the system's bytes, taken from the program file's real path as it is: a folder
-// name that is not valid text would not survive a round trip through QString.
-QByteArray nativePathInProgramFolder(const QString& fileName);
-// The program folder as the system's bytes.
-QByteArray nativeProgramFolder();
 
 // The toolkit aborts the program when it cannot reach a display. Called before the application
 // object is made, this turns that into one line on the error output and exit code 1; the

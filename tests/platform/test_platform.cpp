@@ -1,4 +1,5 @@
 #include "platform/events.h"
+#include "platform/launcher.h"
 #include "platform/precisetimer.h"
 #include "platform/random.h"
 #include "platform/settingsbackend.h"
@@ -73,6 +74,9 @@ private slots:
     void linkAtTheLocksNameIsNeverWrittenThrough_data();
     void linkAtTheLocksNameIsNeverWrittenThrough();
     void folderLockedByAnotherProcessEndsTheStartInBoundedTime();
+    void pathsKeepEveryByteOfTheirName_data();
+    void pathsKeepEveryByteOfTheirName();
+    void programInAFolderWhoseNameIsNotTextStarts();
     void secondInstanceIsRefusedWhileTheFirstHoldsTheLock();
     void lockOfAKilledHolderIsTakenOver();
     void lockLeftUnderOurOwnProcessNumberIsTakenOver();
@@ -472,6 +476,53 @@ void TestPlatform::folderLockedByAnotherProcessEndsTheStartInBoundedTime() {
 
     ::flock(fd, LOCK_UN);
     QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
+}
+
+void TestPlatform::pathsKeepEveryByteOfTheirName_data() {
+    QTest::addColumn<QByteArray>("native");
+    QTest::addColumn<bool>("text");
+    QTest::newRow("plain") << QByteArray("/opt/Roulette Spiel") << true;
+    QTest::newRow("umlauts") << QByteArray("/home/j\xc3\xbcrgen/spiel") << true;
+    QTest::newRow("four-byte character") << QByteArray("/x/\xf0\x9f\x8e\xb2") << true;
+    // The folder of the report, whose sounds failed to open.
+    QTest::newRow("bytes that are no text") << QByteArray("/tmp/spiel-\xff\xfe") << false;
+    QTest::newRow("overlong slash") << QByteArray("/a\xc0\xaf"
+                                                  "b")
+                                    << false;
+    QTest::newRow("encoded surrogate") << QByteArray("/a\xed\xb3\xbf") << false;
+    QTest::newRow("cut-off character at the end") << QByteArray("/a\xe2\x82") << false;
+}
+
+void TestPlatform::pathsKeepEveryByteOfTheirName() {
+    QFETCH(QByteArray, native);
+    QFETCH(bool, text);
+    const QString path = platform::pathFromNative(native);
+    QCOMPARE(platform::nativeFromPath(path), native);
+    QCOMPARE(path == QString::fromUtf8(native), text);
+}
+
+// The game in "spiel-\xff\xfe" opened a web page instead of starting "software" beside it.
+void TestPlatform::programInAFolderWhoseNameIsNotTextStarts() {
+    QTemporaryDir root;
+    const QByteArray folder = QFile::encodeName(root.path()) + "/spiel-\xff\xfe";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray script = folder + "/software";
+    const QByteArray broken = folder + "/kaputt";
+    for (const QByteArray& file : {script, broken}) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0700);
+        QVERIFY(fd >= 0);
+        const QByteArray body = "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-$1\"\n";
+        QCOMPARE(::write(fd, body.constData(), body.size()), body.size());
+        ::close(fd);
+    }
+    // There, but without the right to run it.
+    QCOMPARE(::chmod(broken.constData(), 0600), 0);
+
+    QVERIFY(platform::launcher().startProgram(platform::pathFromNative(script), {"1"}));
+    const QByteArray mark = folder + "/ran-1";
+    QVERIFY(QTest::qWaitFor([&] { return ::access(mark.constData(), F_OK) == 0; }, 5000));
+    QVERIFY(!platform::launcher().startProgram(platform::pathFromNative(broken), {"2"}));
+    QVERIFY(!platform::launcher().startProgram(platform::pathFromNative(folder + "/fehlt"), {}));
 }
 
 void TestPlatform::secondInstanceIsRefusedWhileTheFirstHoldsTheLock() {

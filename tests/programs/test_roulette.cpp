@@ -263,6 +263,12 @@ private slots:
         sandbox.start(game, sandbox.path("game"));
         QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
         QCOMPARE(game->state(), QProcess::Running);
+        // Stored with its bytes replaced, once.
+        const QByteArray real =
+            QFile::encodeName(QFileInfo(sandbox.path("config")).canonicalPath()) +
+            "/spiel-\xff\xfe";
+        QVERIFY2(waitFor([&] { return sandbox.storeHas("Inst_Path=" + real); }, 10000),
+                 sandbox.store().constData());
     }
 
     void withoutADisplayTheProgramsSayWhyInOneLineAndFail_data() {
