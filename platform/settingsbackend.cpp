@@ -49,7 +49,9 @@ private:
     int m_fd;
 };
 
-enum class StoreKind { Absent, Text, NotAFile, Unreadable, TooBig };
+// Unreadable and TooBig are the file's own state; Inaccessible is this process's (no file
+// descriptor left, no memory), so such a file is neither set aside nor written over.
+enum class StoreKind { Absent, Text, NotAFile, Unreadable, TooBig, Inaccessible };
 
 struct StoreFile {
     StoreFile(StoreKind k = StoreKind::Absent, QByteArray text = {}, mode_t m = 0)
@@ -57,7 +59,17 @@ struct StoreFile {
     StoreKind kind;
     QByteArray content;
     mode_t mode;
+    int error = 0;
 };
+
+// What a failed open or read says about the file, from errno.
+StoreFile failedRead() {
+    const int error = errno;
+    StoreFile file(error == EACCES || error == EPERM || error == EIO ? StoreKind::Unreadable
+                                                                     : StoreKind::Inaccessible);
+    file.error = error;
+    return file;
+}
 
 // What a read of the file found, kept while the file stays the same: the sound switch is read
 // before every sound, and a store padded with a long comment would be read again each time.
@@ -88,11 +100,11 @@ StoreFile readStoreFile(const QByteArray& path) {
             return {};
         if (errno == ELOOP || errno == ENXIO || errno == EWOULDBLOCK)
             return StoreFile(StoreKind::NotAFile);
-        return StoreFile(StoreKind::Unreadable);
+        return failedRead();
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return StoreFile(StoreKind::Unreadable);
+        return failedRead();
     if (!S_ISREG(info.st_mode))
         return StoreFile(StoreKind::NotAFile);
     if (info.st_size > kMaxStoreBytes)
@@ -109,7 +121,7 @@ StoreFile readStoreFile(const QByteArray& path) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return StoreFile(StoreKind::Unreadable);
+            return failedRead();
         if (got == 0)
             break;
         file.content.append(buffer, got);
@@ -288,6 +300,8 @@ bool writeSettingBytes(const QString& applicationName, const QString& section, c
     const StoreFile old = usableStoreFile(nativePath);
     if (old.kind == StoreKind::Unreadable || old.kind == StoreKind::TooBig)
         return fail(folder, EACCES);
+    if (old.kind == StoreKind::Inaccessible)
+        return fail(folder, old.error);
     IniFile ini = old.kind == StoreKind::Text ? g_cache.ini : IniFile();
     ini.setValue(section.toUtf8(), key.toUtf8(), value);
     return replaceStoreFile(folder, path, ini.content(),

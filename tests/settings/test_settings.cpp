@@ -13,6 +13,8 @@
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +74,7 @@ private slots:
     void aLongCommentDoesNotHideOrLoseTheStandings();
     void anUnreadableStoreIsSetAsideNeverOverwritten();
     void theStoreIsReadWithoutTheTemporaryFolder();
+    void aStoreOpenedWithoutDescriptorsLeftStaysWhereItIs();
     void configFolderFollowsTheBaseDirectoryRules_data();
     void configFolderFollowsTheBaseDirectoryRules();
 };
@@ -386,6 +389,28 @@ void TestSettings::theStoreIsReadWithoutTheTemporaryFolder() {
     QCOMPARE(ReadSetting("2", "0"), QStringLiteral("-35"));
     QVERIFY(WriteSetting("3", "4"));
     QCOMPARE(ReadSetting("3", "0"), QStringLiteral("4"));
+}
+
+// With every file descriptor in use the store cannot be opened; that says nothing about the
+// file, which must not be taken for unreadable and moved aside.
+void TestSettings::aStoreOpenedWithoutDescriptorsLeftStaysWhereItIs() {
+    testing::TestEnvironment env;
+    const QByteArray old = "[Options]\n1=-35\n";
+    env.writeSettingsFile(old);
+    QCOMPARE(inChild([] {
+                 const rlimit few{64, 64};
+                 if (::setrlimit(RLIMIT_NOFILE, &few) != 0)
+                     return false;
+                 while (::open("/dev/null", O_RDONLY) >= 0) {
+                 }
+                 return ReadSetting("1", "0") == QStringLiteral("0") && !WriteSetting("1", "20") &&
+                        platform::lastSettingsWriteFailure().error == EMFILE &&
+                        !platform::takeSetAsideStore();
+             }),
+             Outcome::True);
+    QCOMPARE(contentOf(env.settingsFile()), old);
+    QCOMPARE(QDir(QFileInfo(env.settingsFile()).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("roulette.ini")});
 }
 
 void TestSettings::configFolderFollowsTheBaseDirectoryRules_data() {
