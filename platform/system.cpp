@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -18,10 +19,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+constexpr rlim_t kFileDescriptorsNeeded = 32;
+constexpr rlim_t kFileDescriptorsWanted = 1024;
 
 std::function<void(int)> g_sleeper;
 std::function<void(int)> g_exitHandler;
@@ -100,6 +105,27 @@ void catchUnlessIgnored(int signalNumber) {
 } // namespace
 
 void guardDisplayStart() {
+    // The toolkit, the display connection, the sound server and the store each hold a few file
+    // descriptors. With too few the start ended in a crash inside GLib, a blank message window
+    // or a splash that never went on, so the limit is raised where it may be, and a start that
+    // cannot have enough ends here with one line.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < kFileDescriptorsWanted) {
+        rlimit raised = limit;
+        raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, kFileDescriptorsWanted);
+        if (raised.rlim_cur > limit.rlim_cur && ::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+        if (limit.rlim_cur < kFileDescriptorsNeeded) {
+            std::fprintf(stderr,
+                         "%s: zu wenige Dateideskriptoren (ulimit -n ist %llu, mindestens %llu "
+                         "nötig), das Programm wird beendet.\n",
+                         program_invocation_short_name,
+                         static_cast<unsigned long long>(limit.rlim_cur),
+                         static_cast<unsigned long long>(kFileDescriptorsNeeded));
+            std::fflush(stderr);
+            ::_exit(1);
+        }
+    }
     g_previousMessageHandler = qInstallMessageHandler(displayStartMessage);
 }
 

@@ -14,7 +14,9 @@ namespace platform {
 // The toolkit aborts the program when it cannot reach a display. Called before the application
 // object is made, this turns that into one line on the error output and exit code 1; the
 // toolkit's own notes of the start are held back until displayReached(), called right after the
-// application object exists, and only shown if a display was found.
+// application object exists, and only shown if a display was found. Before that it raises the
+// limit of open files where it is low; a start that cannot have enough ends with one line on
+// the error output and exit code 1 as well.
 void guardDisplayStart();
 void displayReached();
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -291,6 +292,41 @@ private slots:
         const QList<QByteArray> lines = running->readAllStandardError().trimmed().split('\n');
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains("Bildschirm"), lines[0].constData());
+    }
+
+    void withFewFileDescriptorsTheGameRaisesTheLimitOrSaysWhyInOneLine_data() {
+        QTest::addColumn<int>("soft");
+        QTest::addColumn<int>("hard");
+        QTest::addColumn<bool>("plays");
+        // These ended in a crash inside GLib, a blank "Achtung" or a splash that hung.
+        QTest::newRow("8") << 8 << 8 << false;
+        QTest::newRow("11") << 11 << 11 << false;
+        QTest::newRow("14") << 14 << 14 << false;
+        QTest::newRow("8, may be raised") << 8 << 4096 << true;
+    }
+    void withFewFileDescriptorsTheGameRaisesTheLimitOrSaysWhyInOneLine() {
+        QFETCH(int, soft);
+        QFETCH(int, hard);
+        QFETCH(bool, plays);
+        Sandbox sandbox;
+        Running game;
+        game->setChildProcessModifier([soft, hard] {
+            const rlimit limit{rlim_t(soft), rlim_t(hard)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        sandbox.start(game, builtGame());
+        if (plays) {
+            QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
+            QCOMPARE(game->state(), QProcess::Running);
+            return;
+        }
+        QVERIFY(game->waitForFinished(10000));
+        QCOMPARE(game->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game->exitCode(), 1);
+        const QList<QByteArray> lines = game->readAllStandardError().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("Dateideskriptoren"), lines[0].constData());
+        QCOMPARE(sandbox.store(), QByteArray("<absent>"));
     }
 
     void endOfSessionClosesTheGameTheOrdinaryWay_data() {
