@@ -2,6 +2,7 @@
 
 #include "platform/instancelock.h"
 #include "platform/programfolder.h"
+#include "platform/sessionend.h"
 
 #include <QString>
 
@@ -29,15 +30,6 @@ void setSleeper(std::function<void(int)> sleeper);
 // given back). Only a test's replacement returns, so callers return right after calling it.
 void exitNow(int code = 0);
 void setExitHandler(std::function<void(int)> handler);
-
-// Lets the desktop session end the program as a player would: on SIGTERM or SIGHUP every open
-// window is closed the ordinary way, the innermost modal one first, so their closing handlers
-// run; then the program ends with code 0. It returns from the event loop when nothing waits
-// below it, and ends at once otherwise, so that no handler goes on behind closed windows and a
-// modal window that refuses to close cannot keep the program alive. A signal that the program
-// was started to ignore (nohup) stays ignored. Call once the application exists, right before
-// its event loop starts.
-void closeOnTerminate();
 
 // The desktop's own message box with a stop icon and a single OK button.
 void showStopMessage(const QString& text, const QString& title);
