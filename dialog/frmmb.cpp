@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 
 namespace {
 
@@ -14,6 +15,48 @@ const QColor kNavy(0, 0, 128);
 constexpr int kTextLeft = 77;
 constexpr int kTextTop = 64;
 constexpr int kTextWidth = 172;
+// Down to the top of the highest button, less a small gap.
+constexpr int kTextMaxHeight = 216 - 4 - kTextTop;
+constexpr int kSmallestPixelSize = 8;
+
+// A label that wraps at word boundaries like any other, and inside a word only where that word
+// is wider than the label: a long folder path once ran out of the window.
+class MessageLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override { return qCeil(layOut(width, nullptr).height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setClipRect(rect());
+        layOut(width(), &painter);
+    }
+
+private:
+    // The lines' extent; drawn centred when a painter is given.
+    QSizeF layOut(int width, QPainter* painter) const {
+        qreal top = 0;
+        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font());
+            QTextOption option(Qt::AlignHCenter);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                line.setPosition(QPointF(0, top));
+                top += line.height();
+            }
+            layout.endLayout();
+            if (painter)
+                layout.draw(painter, QPointF(0, 0));
+        }
+        return {qreal(width), top};
+    }
+};
 
 } // namespace
 
@@ -23,7 +66,7 @@ frmMB::frmMB(QWidget* parent)
     setFixedSize(322, 292);
     setFont(platform::comicFont(12));
 
-    messageText = new QLabel(this);
+    messageText = new MessageLabel(this);
     messageText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     messageText->setWordWrap(true);
     messageText->setAttribute(Qt::WA_TranslucentBackground);
@@ -76,8 +119,16 @@ void frmMB::Load() {
 
 void frmMB::SetText(const QString& text) {
     messageText->setText(text);
+    // A text too long for the space above the buttons is set smaller rather than under them.
+    QFont font = this->font();
+    messageText->setFont(font);
+    while (messageText->heightForWidth(kTextWidth) > kTextMaxHeight &&
+           font.pixelSize() > kSmallestPixelSize) {
+        font.setPixelSize(font.pixelSize() - 1);
+        messageText->setFont(font);
+    }
     messageText->setGeometry(kTextLeft, kTextTop, kTextWidth,
-                             messageText->heightForWidth(kTextWidth));
+                             qMin(messageText->heightForWidth(kTextWidth), kTextMaxHeight));
 }
 
 void frmMB::done(int result) {

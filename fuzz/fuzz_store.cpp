@@ -66,11 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings::SoundsOn();
     settings::LenientNumber(ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
 
-    // Any text is taken over by a write. The first write may tidy what a hand edit left
-    // (QSettings writes back what it could read); from then on a write keeps the other keys.
-    if (!WriteSetting(QStringLiteral("Runtimes"), QStringLiteral("42")) ||
-        ReadSetting(QStringLiteral("Runtimes"), QString()) != QStringLiteral("42"))
-        std::abort();
+    // Any text is taken over by a write, which keeps what every other key reads.
+    writeKeepingTheRest("Runtimes", QStringLiteral("42"));
     writeKeepingTheRest("1", QStringLiteral("-35"));
     writeKeepingTheRest("Inst_Path", QStringLiteral("/opt/Spiel \"1\", ; =\\x"));
     return 0;

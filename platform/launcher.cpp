@@ -1,15 +1,65 @@
 #include "platform/launcher.h"
 
+#include "platform/programfolder.h"
+
 #include <QDesktopServices>
-#include <QProcess>
+
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
+// Started from the path's own bytes (a folder name need not be text), in a process of its own
+// that the game never waits for. True only when the program itself runs: a file that is there
+// but cannot be executed is a failure the caller can act on.
+bool startDetached(const QByteArray& program, const QStringList& arguments) {
+    std::vector<QByteArray> words{program};
+    for (const QString& argument : arguments)
+        words.push_back(nativeFromPath(argument));
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    // Between fork and exec only calls that are safe in a copy of a threaded process.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::execv(argv[0], argv.data());
+            const int error = errno;
+            [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe closes unread when the program's exec succeeded; a failed exec sends its error.
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+}
+
 class DesktopLauncher final : public Launcher {
 public:
     bool startProgram(const QString& program, const QStringList& arguments) override {
-        return QProcess::startDetached(program, arguments);
+        return startDetached(nativeFromPath(program), arguments);
     }
     bool openUrl(const QUrl& address) override { return QDesktopServices::openUrl(address); }
 };

@@ -1,18 +1,20 @@
 #include "platform/settingsbackend.h"
 
+#include "platform/inifile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QLoggingCategory>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,11 +23,15 @@ namespace {
 
 QString g_configFolder;
 SettingsWriteFailure g_lastFailure;
+std::optional<SetAsideStore> g_setAside;
+
+Q_LOGGING_CATEGORY(lcStore, "roulette.settings")
 
 const QString kMakerFolder = QStringLiteral("Velquist");
 
-// Far more than the game ever writes; a bigger file is not the game's store.
-constexpr qint64 kMaxStoreBytes = 1 << 20;
+// Far more than any hand edit makes; what does not fit is set aside rather than held in memory
+// (a line or value is limited on its own, so a long comment costs nothing but reading time).
+constexpr qint64 kMaxStoreBytes = qint64(256) << 20;
 
 class FileDescriptor {
 public:
@@ -43,105 +49,119 @@ private:
     int m_fd;
 };
 
+// Unreadable and TooBig are the file's own state; Inaccessible is this process's (no file
+// descriptor left, no memory), so such a file is neither set aside nor written over.
+enum class StoreKind { Absent, Text, NotAFile, Unreadable, TooBig, Inaccessible };
+
 struct StoreFile {
+    StoreFile(StoreKind k = StoreKind::Absent, QByteArray text = {}, mode_t m = 0)
+        : kind(k), content(std::move(text)), mode(m) {}
+    StoreKind kind;
     QByteArray content;
-    mode_t mode = 0;
+    mode_t mode;
+    int error = 0;
 };
 
-// The text of the regular file at path. Anything else there (a link, a named pipe, a device,
-// a folder, something huge) is not the store: it is not followed, waited on or read.
-std::optional<StoreFile> readStoreFile(const QByteArray& path) {
+// What a failed open or read says about the file, from errno.
+StoreFile failedRead() {
+    const int error = errno;
+    StoreFile file(error == EACCES || error == EPERM || error == EIO ? StoreKind::Unreadable
+                                                                     : StoreKind::Inaccessible);
+    file.error = error;
+    return file;
+}
+
+// What a read of the file found, kept while the file stays the same: the sound switch is read
+// before every sound, and a store padded with a long comment would be read again each time.
+struct ReadCache {
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    StoreFile file;
+    IniFile ini;
+};
+ReadCache g_cache;
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The file at path. Only a regular file is the store: a link, a named pipe, a device or a folder
+// in its place is not followed, waited on or read. A file that is there but cannot be read, or
+// is too big to hold, is not read either, and must never be overwritten.
+StoreFile readStoreFile(const QByteArray& path) {
     FileDescriptor fd(
         ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        if (errno == ELOOP || errno == ENXIO || errno == EWOULDBLOCK)
+            return StoreFile(StoreKind::NotAFile);
+        return failedRead();
+    }
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > kMaxStoreBytes)
-        return std::nullopt;
-    StoreFile file;
-    file.mode = info.st_mode & 07777;
-    char buffer[8192];
+    if (::fstat(fd.get(), &info) != 0)
+        return failedRead();
+    if (!S_ISREG(info.st_mode))
+        return StoreFile(StoreKind::NotAFile);
+    if (info.st_size > kMaxStoreBytes)
+        return StoreFile(StoreKind::TooBig);
+    if (g_cache.path == path && g_cache.device == info.st_dev && g_cache.inode == info.st_ino &&
+        g_cache.size == info.st_size && sameTime(g_cache.modified, info.st_mtim) &&
+        sameTime(g_cache.changed, info.st_ctim))
+        return g_cache.file;
+    StoreFile file(StoreKind::Text, {}, static_cast<mode_t>(info.st_mode & 07777));
+    file.content.reserve(info.st_size);
+    char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return std::nullopt;
+            return failedRead();
         if (got == 0)
-            return file;
+            break;
         file.content.append(buffer, got);
         if (file.content.size() > kMaxStoreBytes)
-            return std::nullopt;
+            return StoreFile(StoreKind::TooBig);
     }
+    g_cache = {path,         info.st_dev,  info.st_ino, info.st_size,
+               info.st_mtim, info.st_ctim, file,        IniFile(file.content)};
+    return file;
 }
 
-// QSettings opens the names it is given as they are (following links, waiting on named pipes)
-// and guards its writes with a lock file that it waits for. So it only ever sees a private
-// copy in a folder that this process has just made for itself.
-class WorkingCopy {
-public:
-    explicit WorkingCopy(const QByteArray& content) {
-        QFile file(path());
-        m_valid = m_folder.isValid() && file.open(QIODevice::WriteOnly) &&
-                  file.write(content) == content.size();
+// A store the game cannot read is moved out of the way under a name that says why, so that the
+// next write starts afresh without destroying it. Nothing when it could not be moved.
+std::optional<QString> setAside(const QByteArray& path, StoreKind kind) {
+    const QByteArray why = kind == StoreKind::TooBig ? ".zu-gross" : ".unlesbar";
+    for (int number = 1; number < 100; ++number) {
+        const QByteArray aside =
+            path + why + (number == 1 ? QByteArray() : '.' + QByteArray::number(number));
+        if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(),
+                        RENAME_NOREPLACE) == 0) {
+            const QString asideName = QFile::decodeName(aside);
+            qCWarning(lcStore) << "settings file set aside as" << asideName;
+            g_setAside = SetAsideStore{asideName, kind == StoreKind::TooBig};
+            return asideName;
+        }
+        if (errno != EEXIST)
+            break;
     }
-    bool isValid() const { return m_valid; }
-    QString path() const { return m_folder.filePath(QStringLiteral("store.ini")); }
-    QByteArray content() const {
-        QFile file(path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_folder;
-    bool m_valid = false;
-};
-
-// The values of the last text read; the sound switch is read on every sound request.
-struct ParsedStore {
-    QByteArray content;
-    QMap<QString, QVariant> values;
-    bool valid = false;
-};
-
-// QSettings turns a value that begins with "@" into binary data of any type and size (a
-// hand-edited "@Variant(...)" has made it ask for 60 GB). The game only ever stores texts, and
-// QSettings writes a text that begins with "@" as "@@", so a line whose value begins with a
-// single "@", or with an escape that could make one, is not the game's and is dropped.
-QByteArray withoutEncodedValues(const QByteArray& content) {
-    QByteArray kept;
-    kept.reserve(content.size());
-    QByteArray lines = content;
-    lines.replace('\r', '\n');
-    for (const QByteArray& line : lines.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        QByteArray value = equals < 0 ? QByteArray() : line.mid(equals + 1).trimmed();
-        while (value.startsWith('"'))
-            value = value.mid(1).trimmed();
-        const bool encoded =
-            (value.startsWith('@') && !value.startsWith("@@")) || value.startsWith('\\');
-        if (!encoded)
-            kept += line + '\n';
-    }
-    return kept;
+    qCWarning(lcStore) << "settings file cannot be read and cannot be set aside:"
+                       << QFile::decodeName(path) << std::strerror(errno);
+    return std::nullopt;
 }
 
-const QMap<QString, QVariant>& parse(const QByteArray& content) {
-    static ParsedStore last;
-    if (last.valid && last.content == content)
-        return last.values;
-    last = {content, {}, false};
-    if (content.isEmpty()) {
-        last.valid = true;
-        return last.values;
-    }
-    WorkingCopy copy(withoutEncodedValues(content));
-    if (!copy.isValid())
-        return last.values;
-    const QSettings store(copy.path(), QSettings::IniFormat);
-    for (const QString& key : store.allKeys())
-        last.values.insert(key, store.value(key));
-    last.valid = true;
-    return last.values;
+// The store as the game may use it: a file it cannot read has been set aside first.
+StoreFile usableStoreFile(const QByteArray& path) {
+    StoreFile file = readStoreFile(path);
+    if ((file.kind == StoreKind::Unreadable || file.kind == StoreKind::TooBig) &&
+        setAside(path, file.kind))
+        return {};
+    return file;
 }
 
 bool fail(const QString& folder, int error) {
@@ -227,10 +247,24 @@ bool replaceStoreFile(const QString& folder, const QString& path, const QByteArr
 
 } // namespace
 
+QString homeFolder() {
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/'))
+        return QFile::decodeName(home);
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+        return QFile::decodeName(user->pw_dir);
+    return QStringLiteral("/");
+}
+
 QString configFolder() {
     if (!g_configFolder.isEmpty())
         return g_configFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A relative XDG_CONFIG_HOME is invalid and ignored: it would put the store below whatever
+    // folder the game was started from.
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (xdg.startsWith('/'))
+        return QDir::cleanPath(QFile::decodeName(xdg));
+    return QDir::cleanPath(homeFolder() + QStringLiteral("/.config"));
 }
 
 void setConfigFolder(const QString& folder) {
@@ -244,39 +278,38 @@ QString settingsFilePath(const QString& applicationName) {
 
 QString readSetting(const QString& applicationName, const QString& section, const QString& key,
                     const QString& fallback) {
-    const std::optional<StoreFile> file =
-        readStoreFile(QFile::encodeName(settingsFilePath(applicationName)));
-    const QMap<QString, QVariant>& values = parse(file ? file->content : QByteArray());
-    const QVariant value = values.value(section + QLatin1Char('/') + key);
-    if (!value.isValid())
+    const StoreFile file = usableStoreFile(QFile::encodeName(settingsFilePath(applicationName)));
+    if (file.kind != StoreKind::Text)
         return fallback;
-    // A hand-edited "a, b" comes back as a list; the game only ever stores single texts.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
+    return g_cache.ini.value(section.toUtf8(), key.toUtf8()).value_or(fallback);
 }
 
 bool writeSetting(const QString& applicationName, const QString& section, const QString& key,
                   const QString& value) {
+    return writeSettingBytes(applicationName, section, key, value.toUtf8());
+}
+
+bool writeSettingBytes(const QString& applicationName, const QString& section, const QString& key,
+                       const QByteArray& value) {
     g_lastFailure = {};
     const QString path = settingsFilePath(applicationName);
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
         return fail(folder, whyFolderIsMissing(folder));
-    const std::optional<StoreFile> old = readStoreFile(QFile::encodeName(path));
-    WorkingCopy copy(old ? withoutEncodedValues(old->content) : QByteArray());
-    if (!copy.isValid())
-        return fail(QDir::tempPath(), errno ? errno : EIO);
-    {
-        QSettings store(copy.path(), QSettings::IniFormat);
-        store.setValue(section + QLatin1Char('/') + key, value);
-        store.sync();
-        // A format error only says that the old text was partly unreadable; what could be read
-        // and the new value have been written all the same, which repairs the store.
-        if (store.status() == QSettings::AccessError)
-            return fail(QDir::tempPath(), EIO);
-    }
-    return replaceStoreFile(folder, path, copy.content(), old ? old->mode : defaultFileMode());
+    const QByteArray nativePath = QFile::encodeName(path);
+    const StoreFile old = usableStoreFile(nativePath);
+    if (old.kind == StoreKind::Unreadable || old.kind == StoreKind::TooBig)
+        return fail(folder, EACCES);
+    if (old.kind == StoreKind::Inaccessible)
+        return fail(folder, old.error);
+    IniFile ini = old.kind == StoreKind::Text ? g_cache.ini : IniFile();
+    ini.setValue(section.toUtf8(), key.toUtf8(), value);
+    return replaceStoreFile(folder, path, ini.content(),
+                            old.kind == StoreKind::Text ? old.mode : defaultFileMode());
+}
+
+std::optional<SetAsideStore> takeSetAsideStore() {
+    return std::exchange(g_setAside, std::nullopt);
 }
 
 QString storeFilePath(const QString& fileName) {

@@ -8,10 +8,14 @@
 namespace platform {
 
 // Per-user INI files, one per application name, under the XDG config folder
-// ($XDG_CONFIG_HOME, else ~/.config) in the maker's folder. Only a regular file counts as the
-// store: a link, named pipe, device or folder in its place reads as an empty store and is
-// replaced, never followed, by the next write. No store operation waits on a lock.
+// ($XDG_CONFIG_HOME when it is an absolute path, else ~/.config) in the maker's folder. Only a
+// regular file counts as the store: a link, named pipe, device or folder in its place reads as
+// an empty store and is replaced, never followed, by the next write. A regular file that cannot
+// be read is never overwritten: it is set aside (see takeSetAsideStore()) and the store starts
+// afresh. No store operation waits on a lock.
 QString configFolder();
+// The user's home folder: $HOME when it is an absolute path, else the user's entry.
+QString homeFolder();
 // Tests point the store at a temporary folder; an empty text restores the default.
 void setConfigFolder(const QString& folder);
 QString settingsFilePath(const QString& applicationName);
@@ -19,10 +23,22 @@ QString settingsFilePath(const QString& applicationName);
 // The stored text of section/key, or fallback when the key does not exist.
 QString readSetting(const QString& applicationName, const QString& section, const QString& key,
                     const QString& fallback);
-// Stores and syncs to disk before returning (atomically: temporary file and rename).
+// Stores and syncs to disk before returning (atomically: temporary file and rename). Every
+// other line of the file is kept as it was, byte for byte.
 // False when the store refused the write; the value is then lost.
 bool writeSetting(const QString& applicationName, const QString& section, const QString& key,
                   const QString& value);
+// The same for a value that is a path's own bytes, which need not be text.
+bool writeSettingBytes(const QString& applicationName, const QString& section, const QString& key,
+                       const QByteArray& value);
+
+// A store that could not be read and was moved aside: its new name, and whether it was too big
+// (else unreadable). Handed out once, so that the player is told once.
+struct SetAsideStore {
+    QString path;
+    bool tooBig = false;
+};
+std::optional<SetAsideStore> takeSetAsideStore();
 
 // Other files of the game in the store's folder, read and written the same careful way: only a
 // regular file is read, and a write replaces the file whole (new file, synced, renamed), so a

@@ -1,5 +1,7 @@
 #include "platform/sounddevices.h"
 
+#include "platform/programfolder.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -85,7 +87,7 @@ std::optional<Mixer> loadMixer() {
 constexpr qint64 kLargestSoundFile = 32 * 1024 * 1024;
 
 std::optional<std::string> readSoundFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativeFromPath(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;

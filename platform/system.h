@@ -1,30 +1,23 @@
 #pragma once
 
+#include "platform/instancelock.h"
+#include "platform/programfolder.h"
+#include "platform/sessionend.h"
+
 #include <QString>
 
 #include <functional>
 
 // What the programs need of the operating system: where they run from, blocking waits, ending
-// at once or on the session's request, a stop message and the single-instance lock.
+// at once or on the session's request, and a stop message.
 namespace platform {
-
-// The folder that holds the running program file, without a trailing separator.
-QString programFolder();
-// The program file's name without its extension ("roulette").
-QString programName();
-// Tests pretend to run from another folder or under another name; empty restores.
-void setProgramFolder(const QString& folder);
-void setProgramName(const QString& name);
-// folder + separator + file name.
-QString pathInProgramFolder(const QString& fileName);
-// The same as the system's bytes, taken from the program file's real path as it is: a folder
-// name that is not valid text would not survive a round trip through QString.
-QByteArray nativePathInProgramFolder(const QString& fileName);
 
 // The toolkit aborts the program when it cannot reach a display. Called before the application
 // object is made, this turns that into one line on the error output and exit code 1; the
 // toolkit's own notes of the start are held back until displayReached(), called right after the
-// application object exists, and only shown if a display was found.
+// application object exists, and only shown if a display was found. Before that it raises the
+// limit of open files where it is low; a start that cannot have enough ends with one line on
+// the error output and exit code 1 as well.
 void guardDisplayStart();
 void displayReached();
 
@@ -47,29 +40,8 @@ void setSleeper(std::function<void(int)> sleeper);
 void exitNow(int code = 0);
 void setExitHandler(std::function<void(int)> handler);
 
-// Lets the desktop session end the program as a player would: on SIGTERM or SIGHUP every open
-// window is closed the ordinary way, the innermost modal one first, so their closing handlers
-// run; then the program ends with code 0. It returns from the event loop when nothing waits
-// below it, and ends at once otherwise, so that no handler goes on behind closed windows and a
-// modal window that refuses to close cannot keep the program alive. A signal that the program
-// was started to ignore (nohup) stays ignored. Call once the application exists, right before
-// its event loop starts.
-void closeOnTerminate();
-
 // The desktop's own message box with a stop icon and a single OK button.
 void showStopMessage(const QString& text, const QString& title);
 void setStopMessageHandler(std::function<void(const QString& text, const QString& title)> handler);
-
-// One running instance per user and application name. Held when this process now holds the
-// instance; Running when another process holds it; Unavailable when no lock can be made at
-// all (the runtime folder is blocked). A lock left behind by a process that ended, however it
-// ended and whatever it left in the file, is taken over. The lock lives until the process ends
-// or releaseSingleInstance() gives it back.
-enum class InstanceLock { Held, Running, Unavailable };
-InstanceLock acquireSingleInstance(const QString& applicationName);
-void releaseSingleInstance();
-// The per-user runtime folder that holds the lock ($XDG_RUNTIME_DIR, or a private fallback).
-QString runtimeFolder();
-void setRuntimeFolder(const QString& folder);
 
 } // namespace platform

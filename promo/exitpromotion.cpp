@@ -15,10 +15,11 @@ namespace promo {
 
 void ExitPromotion() {
     const QString advertisement = platform::pathInProgramFolder(QStringLiteral("software"));
-    if (Modul::FileExists(advertisement) == platform::True) {
-        platform::launcher().startProgram(advertisement, {});
+    // A program that is there but will not run (no execute right, a broken file) leaves the
+    // player the web page instead of nothing.
+    if (Modul::FileExists(advertisement) == platform::True &&
+        platform::launcher().startProgram(advertisement, {}))
         return;
-    }
     // Indexed by k = int(r × 4). The third page stands at both ends, so it comes up half of the
     // time and the other two a quarter each.
     static const std::array<const QString*, 4> pages = {&ProductPage3, &ProductPage1, &ProductPage2,

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -26,14 +29,17 @@ QString refusedWriteKey(const QString& key) {
 }
 
 // The whole text as a whole number within [lowest, highest]; halves go to the even neighbour.
+// One spelling for every locale: "1.000" in a German and an English session was once 1000 and
+// 1, so the same store showed and counted two different standings. The game writes plain digits,
+// which every locale reads alike; a point is the decimal point and group separators are refused.
 std::optional<double> strictWhole(const QString& text, double lowest, double highest) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
+    const double value = plain.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     const double rounded = std::nearbyint(value);
@@ -41,6 +47,21 @@ std::optional<double> strictWhole(const QString& text, double lowest, double hig
         return std::nullopt;
     return rounded;
 }
+
+// Why a value could not be kept, in the player's words; %1 is the folder.
+struct SaveProblem {
+    int error;
+    const char* text;
+};
+constexpr SaveProblem kSaveProblems[] = {
+    {EACCES, "Im Ordner %1 dürfen Sie nichts speichern."},
+    {EPERM, "Im Ordner %1 dürfen Sie nichts speichern."},
+    {EROFS, "Der Ordner %1 ist schreibgeschützt."},
+    {ENOSPC, "Im Ordner %1 ist kein Platz mehr frei."},
+    {EDQUOT, "Im Ordner %1 ist kein Platz mehr frei."},
+    {ENOTDIR, "Der Ordner %1 lässt sich nicht anlegen."},
+    {EISDIR, "Im Ordner %1 liegt ein Ordner, wo der Spielstand hingehört."},
+};
 
 } // namespace
 
@@ -52,11 +73,15 @@ QString ReadSetting(const QString& key, const QString& fallback) {
 }
 
 bool WriteSetting(const QString& key, const QString& value) {
-    const bool stored = platform::writeSetting(platform::programName(), kSection, key, value);
+    return WriteSettingBytes(key, value.toUtf8());
+}
+
+bool WriteSettingBytes(const QString& key, const QByteArray& value) {
+    const bool stored = platform::writeSettingBytes(platform::programName(), kSection, key, value);
     if (stored)
         refusedWrites().remove(refusedWriteKey(key));
     else
-        refusedWrites().insert(refusedWriteKey(key), value);
+        refusedWrites().insert(refusedWriteKey(key), QString::fromUtf8(value));
     return stored;
 }
 
@@ -95,6 +120,15 @@ std::optional<std::int32_t> StrictStanding(const QString& text) {
     if (!value)
         return std::nullopt;
     return static_cast<std::int32_t>(*value);
+}
+
+QString WriteFailureReason(const platform::SettingsWriteFailure& failure) {
+    const auto known = std::find_if(std::begin(kSaveProblems), std::end(kSaveProblems),
+                                    [&](const SaveProblem& p) { return p.error == failure.error; });
+    if (known != std::end(kSaveProblems))
+        return QString::fromUtf8(known->text).arg(failure.folder);
+    return QStringLiteral("Der Ordner %1 lässt sich nicht beschreiben (%2).")
+        .arg(failure.folder, QString::fromLocal8Bit(std::strerror(failure.error)));
 }
 
 std::optional<bool> SoundsOn() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/settingsbackend.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +17,8 @@ QString ReadSetting(const QString& key, const QString& fallback);
 // end the process right after. False when the store refused it; the value then still holds for
 // the rest of the run (reading the key gives it), though a later run will not see it.
 bool WriteSetting(const QString& key, const QString& value);
+// The same for a path's own bytes: a folder name that is not valid text is stored as it is.
+bool WriteSettingBytes(const QString& key, const QByteArray& value);
 
 namespace settings {
 
@@ -28,5 +32,8 @@ std::optional<std::int32_t> StrictStanding(const QString& text);
 
 // The sound switch: on unless "Sounds" reads strictly as 0; nothing when it is not a number.
 std::optional<bool> SoundsOn();
+
+// Why the store refused a write, in the player's words.
+QString WriteFailureReason(const platform::SettingsWriteFailure& failure);
 
 } // namespace settings

@@ -50,7 +50,7 @@ void Pause(std::int32_t tenths) {
 }
 
 std::int16_t FileExists(const QString& path) {
-    return FileExists(QFile::encodeName(path));
+    return FileExists(platform::nativeFromPath(path));
 }
 
 std::int16_t FileExists(const QByteArray& nativePath) {

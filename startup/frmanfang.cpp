@@ -5,6 +5,7 @@
 #include "platform/events.h"
 #include "platform/flags.h"
 #include "platform/fonts.h"
+#include "platform/settingsbackend.h"
 #include "settings/recordstore.h"
 #include "settings/settings.h"
 #include "table/frmroulette.h"
@@ -181,6 +182,17 @@ QLabel* frmAnfang::makeStanding(int x) {
 }
 
 void frmAnfang::Load() {
+    // Read already by the splash, which has no message window of the game's own yet.
+    if (const std::optional<platform::SetAsideStore> setAside = platform::takeSetAsideStore()) {
+        m_table.MB(QStringLiteral("%1\nSie wurde unverändert aufbewahrt als:\n%2\nDas Spiel "
+                                  "beginnt mit leeren Punkte-Ständen.")
+                       .arg(setAside->tooBig
+                                ? QStringLiteral("Die Datei Ihrer Punkte-Stände ist zu groß.")
+                                : QStringLiteral("Die Datei Ihrer Punkte-Stände lässt sich nicht "
+                                                 "lesen."),
+                            setAside->path),
+                   QStringLiteral("Achtung"), platform::False);
+    }
     if (ReadSetting(QStringLiteral("First"), QString()).isEmpty()) {
         // The standings of a first start belong to nobody; they are not even read.
         WriteSetting(QStringLiteral("First"), QStringLiteral("1"));
@@ -190,11 +202,14 @@ void frmAnfang::Load() {
             const QString key = standingKey(i);
             // A standing that is not a number was edited outside the game. Like the sound
             // routine with such a switch, the screen then does nothing with it: it stays
-            // hidden until a finished game of its type replaces it.
-            const QString stored = ReadSetting(key, QStringLiteral("0"));
-            if (settings::StrictStanding(stored).value_or(0) == 0)
+            // hidden until a finished game of its type replaces it. One that is a number in
+            // another spelling ("1e5", "+7") shows the number it counts as, as the game writes
+            // it.
+            const std::optional<std::int32_t> standing =
+                settings::StrictStanding(ReadSetting(key, QStringLiteral("0")));
+            if (standing.value_or(0) == 0)
                 continue;
-            labels[i]->setText(stored);
+            labels[i]->setText(QString::number(*standing));
             labels[i]->show();
             clearStandingsButton->show();
         }
@@ -227,12 +242,19 @@ void frmAnfang::clearStandingsClick() {
                    platform::True) != 6)
         return;
     // A standing the store would not clear is still there, and comes back at the next start:
-    // its label stays.
+    // its label stays, and the player is told why.
     const std::array<QLabel*, 3> labels{standing250, standing100, standing50};
+    std::optional<platform::SettingsWriteFailure> failure;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (WriteSetting(standingKey(i), QStringLiteral("0")))
             labels[i]->hide();
+        else if (!failure)
+            failure = platform::lastSettingsWriteFailure();
     }
+    if (failure)
+        m_table.MB(QStringLiteral("Die Punkte-Stände konnten leider nicht gelöscht werden!\n") +
+                       settings::WriteFailureReason(*failure),
+                   QStringLiteral("Achtung"), platform::False);
 }
 
 void frmAnfang::recordClick() {

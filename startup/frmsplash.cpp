@@ -138,6 +138,6 @@ void frmSplash::closeEvent(QCloseEvent* event) {
     // Closed before its time (the session ended during the splash), the game never got going
     // and leaves the store as a killed start would.
     if (m_table)
-        WriteSetting(QStringLiteral("Inst_Path"), platform::programFolder());
+        WriteSettingBytes(QStringLiteral("Inst_Path"), platform::nativeProgramFolder());
     event->accept();
 }

@@ -24,8 +24,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -34,30 +32,9 @@ const QString kWinSound = QStringLiteral("gewinn.wav");
 const QString kSorry = QStringLiteral("Sorry!");
 const QString kBoardHint = QStringLiteral("gespielte Zahlen werden hier angezeigt");
 
-// Why a standing could not be kept, in the player's words; %1 is the folder.
-struct SaveProblem {
-    int error;
-    const char* text;
-};
-constexpr SaveProblem kSaveProblems[] = {
-    {EACCES, "Im Ordner %1 dürfen Sie nichts speichern."},
-    {EPERM, "Im Ordner %1 dürfen Sie nichts speichern."},
-    {EROFS, "Der Ordner %1 ist schreibgeschützt."},
-    {ENOSPC, "Im Ordner %1 ist kein Platz mehr frei."},
-    {EDQUOT, "Im Ordner %1 ist kein Platz mehr frei."},
-    {ENOTDIR, "Der Ordner %1 lässt sich nicht anlegen."},
-    {EISDIR, "Im Ordner %1 liegt ein Ordner, wo der Spielstand hingehört."},
-};
-
 QString standingNotSavedText(const platform::SettingsWriteFailure& failure) {
-    const auto known = std::find_if(std::begin(kSaveProblems), std::end(kSaveProblems),
-                                    [&](const SaveProblem& p) { return p.error == failure.error; });
-    const QString reason =
-        known != std::end(kSaveProblems)
-            ? QString::fromUtf8(known->text).arg(failure.folder)
-            : QStringLiteral("Der Ordner %1 lässt sich nicht beschreiben (%2).")
-                  .arg(failure.folder, QString::fromLocal8Bit(std::strerror(failure.error)));
-    return QStringLiteral("Ihr Ergebnis konnte leider nicht gespeichert werden!\n") + reason;
+    return QStringLiteral("Ihr Ergebnis konnte leider nicht gespeichert werden!\n") +
+           settings::WriteFailureReason(failure);
 }
 
 const QColor kDisplayBlue(0, 48, 112);

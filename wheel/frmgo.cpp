@@ -29,6 +29,8 @@ constexpr QColor kLabelResting(255, 255, 255);
 constexpr QColor kLabelWindowTop(14, 10, 8);
 constexpr QColor kLabelWindowBottom(34, 25, 19);
 constexpr QColor kLabelWindowRim(176, 142, 82);
+constexpr QColor kLabelIvoryTop(240, 232, 214);
+constexpr QColor kLabelIvoryBottom(218, 206, 182);
 
 const QString kStartSound = QStringLiteral("SOUND6.WAV");
 const QString kFastSound = QStringLiteral("SOUND4.WAV");
@@ -190,14 +192,17 @@ void frmGo::paintEvent(QPaintEvent*) {
 
 void frmGo::paintLabelWindow(QPainter& painter) const {
     // The label's greys brighten as the ball slows; they read as brightening only over a dark
-    // ground. On the bare wood of the cone the middle grey all but vanished.
+    // ground. On the bare wood of the cone the middle grey all but vanished. The black "0" of
+    // the waiting wheel vanished on that dark plate in turn, and the grain of the wood is too
+    // dark for it as well, so until the first step the plate is ivory.
+    const bool waiting = numberLabel->palette().color(QPalette::WindowText) == kLabelWaiting;
     const QRectF window = QRectF(kLabelGeometry).adjusted(1.5, 1.5, -1.5, -1.5);
-    QLinearGradient ebony(window.topLeft(), window.bottomLeft());
-    ebony.setColorAt(0.0, kLabelWindowTop);
-    ebony.setColorAt(1.0, kLabelWindowBottom);
+    QLinearGradient plate(window.topLeft(), window.bottomLeft());
+    plate.setColorAt(0.0, waiting ? kLabelIvoryTop : kLabelWindowTop);
+    plate.setColorAt(1.0, waiting ? kLabelIvoryBottom : kLabelWindowBottom);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kLabelWindowRim, 1.0));
-    painter.setBrush(ebony);
+    painter.setBrush(plate);
     painter.drawRoundedRect(window, 5, 5);
 }
 

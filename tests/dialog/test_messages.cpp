@@ -36,6 +36,8 @@ private slots:
     void answersAreSixOnlyForJa();
     void eachShowingStartsFromTheDesign();
     void longTextsWrapDownwardsInsideTheDialog();
+    void aLongFolderPathStaysInsideTheTextArea_data();
+    void aLongFolderPathStaysInsideTheTextArea();
 };
 
 void MessageDialogTest::answersAreSixOnlyForJa_data() {
@@ -140,6 +142,46 @@ void MessageDialogTest::longTextsWrapDownwardsInsideTheDialog() {
     QCOMPARE(wrapped.width(), 172);
     QVERIFY(wrapped.height() >= 3 * single.height());
     QCOMPARE(dialog.size(), QSize(322, 292));
+}
+
+void MessageDialogTest::aLongFolderPathStaysInsideTheTextArea_data() {
+    QTest::addColumn<int>("depth");
+    QTest::newRow("one long name") << 1;
+    QTest::newRow("a deep folder") << 12;
+}
+
+// A very long folder path in the message that a standing was not kept ran out of the window's
+// right edge and under the button.
+void MessageDialogTest::aLongFolderPathStaysInsideTheTextArea() {
+    QFETCH(int, depth);
+    QString folder;
+    for (int i = 0; i < depth; ++i)
+        folder += QLatin1Char('/') + QString(240 / depth, QLatin1Char('x' + i % 2));
+    frmMB dialog;
+    dialog.SetText(QStringLiteral("Ihr Ergebnis konnte leider nicht gespeichert werden!\n"
+                                  "Im Ordner %1 dürfen Sie nichts speichern.")
+                       .arg(folder));
+    dialog.resize(322, 292);
+    const QRect area = dialog.messageText->geometry();
+    QCOMPARE(area.topLeft(), QPoint(77, 64));
+    QCOMPARE(area.width(), 172);
+    QVERIFY2(area.bottom() < dialog.cmdJa->geometry().top(),
+             qPrintable(QString::number(area.bottom())));
+    // Every line is drawn, and nothing of the text lies outside the area.
+    QCOMPARE(dialog.messageText->heightForWidth(172), area.height());
+    QImage outside(dialog.size(), QImage::Format_ARGB32);
+    outside.fill(Qt::transparent);
+    dialog.messageText->render(&outside, area.topLeft());
+    int inked = 0;
+    for (int y = 0; y < outside.height(); ++y) {
+        for (int x = 0; x < outside.width(); ++x) {
+            if (qAlpha(outside.pixel(x, y)) == 0)
+                continue;
+            QVERIFY2(area.contains(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            ++inked;
+        }
+    }
+    QVERIFY(inked > 0);
 }
 
 QTEST_MAIN(MessageDialogTest)

@@ -1,4 +1,5 @@
 #include "platform/events.h"
+#include "platform/launcher.h"
 #include "platform/precisetimer.h"
 #include "platform/random.h"
 #include "platform/settingsbackend.h"
@@ -18,7 +19,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <numeric>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +69,14 @@ private slots:
     void timerWithIntervalZeroNeverTicks();
     void randomValuesStayInsideTheHalfOpenUnitRange();
     void randomSequencesRepeatForTheSameSeed();
-    void lockLiesInAFolderOnlyThisUserCanEnter_data();
-    void lockLiesInAFolderOnlyThisUserCanEnter();
+    void lockLiesBesideTheStoreOrInAFolderOnlyThisUserCanEnter_data();
+    void lockLiesBesideTheStoreOrInAFolderOnlyThisUserCanEnter();
+    void linkAtTheLocksNameIsNeverWrittenThrough_data();
+    void linkAtTheLocksNameIsNeverWrittenThrough();
+    void folderLockedByAnotherProcessEndsTheStartInBoundedTime();
+    void pathsKeepEveryByteOfTheirName_data();
+    void pathsKeepEveryByteOfTheirName();
+    void programInAFolderWhoseNameIsNotTextStarts();
     void secondInstanceIsRefusedWhileTheFirstHoldsTheLock();
     void lockOfAKilledHolderIsTakenOver();
     void lockLeftUnderOurOwnProcessNumberIsTakenOver();
@@ -311,35 +321,58 @@ void TestPlatform::randomSequencesRepeatForTheSameSeed() {
         QCOMPARE(first.next(), second.next());
 }
 
-void TestPlatform::lockLiesInAFolderOnlyThisUserCanEnter_data() {
+void TestPlatform::lockLiesBesideTheStoreOrInAFolderOnlyThisUserCanEnter_data() {
+    QTest::addColumn<bool>("storeUsable");
     QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("runtime folder") << "private"
-                                    << "runtime";
-    QTest::newRow("no runtime folder") << ""
-                                       << "fallback";
-    QTest::newRow("runtime folder open to others") << "open"
-                                                   << "fallback";
-    QTest::newRow("runtime folder missing") << "missing"
-                                            << "fallback";
-    QTest::newRow("fallback taken by a planted link") << ""
-                                                      << "home";
+    // One start with XDG_RUNTIME_DIR set and one without once gave two games on one store.
+    QTest::newRow("beside the store, runtime folder set") << true << "private"
+                                                          << "store";
+    QTest::newRow("beside the store, no runtime folder") << true << ""
+                                                         << "store";
+    QTest::newRow("beside the store, relative runtime folder") << true << "relative"
+                                                               << "store";
+    QTest::newRow("store blocked: runtime folder") << false << "private"
+                                                   << "runtime";
+    QTest::newRow("store blocked: relative runtime folder is ignored") << false << "relative"
+                                                                       << "fallback";
+    QTest::newRow("store blocked: runtime folder open to others") << false << "open"
+                                                                  << "fallback";
+    QTest::newRow("store blocked: runtime folder missing") << false << "missing"
+                                                           << "fallback";
+    // Named as "/" in the stop message once, with HOME unset.
+    QTest::newRow("store blocked: fallback taken by a planted link") << false << ""
+                                                                     << "unusable";
 }
 
-void TestPlatform::lockLiesInAFolderOnlyThisUserCanEnter() {
+void TestPlatform::lockLiesBesideTheStoreOrInAFolderOnlyThisUserCanEnter() {
+    QFETCH(bool, storeUsable);
     QFETCH(QString, runtime);
     QFETCH(QString, expected);
     QTemporaryDir temp;
     QTemporaryDir runtimeFolder;
+    QTemporaryDir config;
     const QByteArray savedTemp = qgetenv("TMPDIR");
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString savedCurrent = QDir::currentPath();
     const auto restore = qScopeGuard([&] {
         qputenv("TMPDIR", savedTemp);
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        QDir::setCurrent(savedCurrent);
+        platform::setConfigFolder({});
+        platform::setProgramName({});
+        platform::releaseSingleInstance();
     });
+    platform::setConfigFolder(config.path());
+    platform::setProgramName(QStringLiteral("game"));
+    const QString store = config.filePath(QStringLiteral("Velquist"));
+    if (!storeUsable) {
+        QFile blocker(store);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const QString fallback = temp.filePath("velquist-" + QString::number(::getuid()));
-    const bool planted = QTest::currentDataTag() == QByteArray("fallback taken by a planted link");
+    const bool planted = expected == "unusable";
     const QFile::Permissions open =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     if (planted) {
@@ -355,21 +388,143 @@ void TestPlatform::lockLiesInAFolderOnlyThisUserCanEnter() {
                                                     QFile::ExeOther | QFile::WriteOther));
         if (runtime == "missing")
             path += "/gone";
+        if (runtime == "relative") {
+            QVERIFY(QDir::setCurrent(runtimeFolder.path()));
+            path = QStringLiteral(".");
+        }
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
     }
 
     const QString chosen = platform::runtimeFolder();
+    const platform::InstanceLock lock = platform::acquireSingleInstance(QStringLiteral("game"));
 
-    const QString wanted = expected == "runtime"    ? runtimeFolder.path()
-                           : expected == "fallback" ? fallback
-                                                    : QDir::homePath();
+    const QString wanted = expected == "store"     ? store
+                           : expected == "runtime" ? runtimeFolder.path()
+                                                   : fallback;
     QCOMPARE(chosen, wanted);
+    QCOMPARE(lock, planted ? platform::InstanceLock::Unavailable : platform::InstanceLock::Held);
     if (expected == "fallback")
         QCOMPARE(QFileInfo(fallback).permissions() & 0x0077, QFile::Permissions());
-    // Whatever the planted link points at keeps its mode.
-    if (planted)
+    // Whatever the planted link points at keeps its mode and gets no lock.
+    if (planted) {
         QCOMPARE(QFile::permissions(runtimeFolder.path()) & 0x000F,
                  QFile::Permissions(QFile::ReadOther | QFile::ExeOther));
+        QCOMPARE(QDir(runtimeFolder.path()).entryList(QDir::Files), QStringList());
+    }
+}
+
+// A hard link planted at the lock's name had its target truncated and overwritten with the
+// game's process number.
+void TestPlatform::linkAtTheLocksNameIsNeverWrittenThrough_data() {
+    QTest::addColumn<bool>("hard");
+    QTest::newRow("hard link") << true;
+    QTest::newRow("symbolic link") << false;
+}
+
+void TestPlatform::linkAtTheLocksNameIsNeverWrittenThrough() {
+    QFETCH(bool, hard);
+    QTemporaryDir runtime;
+    platform::setRuntimeFolder(runtime.path());
+    const auto restore = qScopeGuard([] {
+        platform::releaseSingleInstance();
+        platform::setRuntimeFolder({});
+    });
+    const QString target = runtime.filePath(QStringLiteral("notes.txt"));
+    const QString lock = runtime.filePath(QStringLiteral("game.lock"));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5);
+    }
+    const QByteArray from = QFile::encodeName(target);
+    const QByteArray to = QFile::encodeName(lock);
+    QCOMPARE(hard ? ::link(from.constData(), to.constData())
+                  : ::symlink(from.constData(), to.constData()),
+             0);
+
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
+
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("mine\n"));
+    struct stat info {};
+    QCOMPARE(::lstat(to.constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode) && info.st_nlink == 1);
+}
+
+// Another process holding a lock on the folder kept the start waiting with no window for as
+// long as it held it.
+void TestPlatform::folderLockedByAnotherProcessEndsTheStartInBoundedTime() {
+    QTemporaryDir runtime;
+    platform::setRuntimeFolder(runtime.path());
+    std::vector<int> sleeps;
+    platform::setSleeper([&](int ms) { sleeps.push_back(ms); });
+    const auto restore = qScopeGuard([] {
+        platform::releaseSingleInstance();
+        platform::setRuntimeFolder({});
+        platform::setSleeper(nullptr);
+    });
+    const QByteArray folder = QFile::encodeName(runtime.path());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    const auto closeFolder = qScopeGuard([fd] { ::close(fd); });
+    // flock belongs to the open file, so this process's own hold blocks its second open as
+    // another process's would.
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")),
+             platform::InstanceLock::Unavailable);
+    const int waited = std::accumulate(sleeps.begin(), sleeps.end(), 0);
+    QVERIFY2(waited >= 1000 && waited <= 5000, qPrintable(QString::number(waited)));
+
+    ::flock(fd, LOCK_UN);
+    QCOMPARE(platform::acquireSingleInstance(QStringLiteral("game")), platform::InstanceLock::Held);
+}
+
+void TestPlatform::pathsKeepEveryByteOfTheirName_data() {
+    QTest::addColumn<QByteArray>("native");
+    QTest::addColumn<bool>("text");
+    QTest::newRow("plain") << QByteArray("/opt/Roulette Spiel") << true;
+    QTest::newRow("umlauts") << QByteArray("/home/j\xc3\xbcrgen/spiel") << true;
+    QTest::newRow("four-byte character") << QByteArray("/x/\xf0\x9f\x8e\xb2") << true;
+    // The folder of the report, whose sounds failed to open.
+    QTest::newRow("bytes that are no text") << QByteArray("/tmp/spiel-\xff\xfe") << false;
+    QTest::newRow("overlong slash") << QByteArray("/a\xc0\xaf"
+                                                  "b")
+                                    << false;
+    QTest::newRow("encoded surrogate") << QByteArray("/a\xed\xb3\xbf") << false;
+    QTest::newRow("cut-off character at the end") << QByteArray("/a\xe2\x82") << false;
+}
+
+void TestPlatform::pathsKeepEveryByteOfTheirName() {
+    QFETCH(QByteArray, native);
+    QFETCH(bool, text);
+    const QString path = platform::pathFromNative(native);
+    QCOMPARE(platform::nativeFromPath(path), native);
+    QCOMPARE(path == QString::fromUtf8(native), text);
+}
+
+// The game in "spiel-\xff\xfe" opened a web page instead of starting "software" beside it.
+void TestPlatform::programInAFolderWhoseNameIsNotTextStarts() {
+    QTemporaryDir root;
+    const QByteArray folder = QFile::encodeName(root.path()) + "/spiel-\xff\xfe";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray script = folder + "/software";
+    const QByteArray broken = folder + "/kaputt";
+    for (const QByteArray& file : {script, broken}) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0700);
+        QVERIFY(fd >= 0);
+        const QByteArray body = "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-$1\"\n";
+        QCOMPARE(::write(fd, body.constData(), body.size()), body.size());
+        ::close(fd);
+    }
+    // There, but without the right to run it.
+    QCOMPARE(::chmod(broken.constData(), 0600), 0);
+
+    QVERIFY(platform::launcher().startProgram(platform::pathFromNative(script), {"1"}));
+    const QByteArray mark = folder + "/ran-1";
+    QVERIFY(QTest::qWaitFor([&] { return ::access(mark.constData(), F_OK) == 0; }, 5000));
+    QVERIFY(!platform::launcher().startProgram(platform::pathFromNative(broken), {"2"}));
+    QVERIFY(!platform::launcher().startProgram(platform::pathFromNative(folder + "/fehlt"), {}));
 }
 
 void TestPlatform::secondInstanceIsRefusedWhileTheFirstHoldsTheLock() {

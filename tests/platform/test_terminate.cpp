@@ -43,6 +43,8 @@ void TerminateTest::aSessionEndClosesTheWindowsAndEndsTheProgram() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // The lock lies beside the store.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path());
     child.setProcessEnvironment(environment);
     if (hangUpIgnored)
         child.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
@@ -51,7 +53,8 @@ void TerminateTest::aSessionEndClosesTheWindowsAndEndsTheProgram() {
     QVERIFY(child.waitForStarted());
     QVERIFY2(child.waitForReadyRead(5000), "the program never got ready");
     const auto lockFiles = [&] {
-        return QDir(runtime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files);
+        return QDir(runtime.filePath(QStringLiteral("Velquist")))
+            .entryList({QStringLiteral("*.lock")}, QDir::Files);
     };
     QCOMPARE(lockFiles(), QStringList{QStringLiteral("terminatechild.lock")});
     if (hangUpIgnored) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -187,7 +188,7 @@ private slots:
         QTest::newRow("lock path is a folder with files") << "folder";
         QTest::newRow("lock path is a link") << "link";
         QTest::newRow("runtime folder missing") << "missing";
-        QTest::newRow("runtime folder not writable") << "readonly";
+        QTest::newRow("store folder not writable") << "readonly";
     }
     void theGameStartsOnceWhateverBlocksItsLock() {
         QFETCH(QString, blocked);
@@ -195,7 +196,9 @@ private slots:
         // The fallback runtime folder must be this sandbox's, not the machine's.
         QVERIFY(QDir().mkpath(sandbox.path("tmp")));
         sandbox.changes = {{QStringLiteral("TMPDIR"), sandbox.path("tmp")}};
-        const QString lock = sandbox.path("run") + QStringLiteral("/roulette.lock");
+        const QString storeFolder = sandbox.path("config") + QStringLiteral("/Velquist");
+        QVERIFY(QDir().mkpath(storeFolder));
+        const QString lock = storeFolder + QStringLiteral("/roulette.lock");
         if (blocked == "empty" || blocked == "garbage") {
             QFile file(lock);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -208,12 +211,40 @@ private slots:
         } else if (blocked == "missing") {
             sandbox.changes.append({QStringLiteral("XDG_RUNTIME_DIR"), sandbox.path("gone")});
         } else {
-            QVERIFY(QFile::setPermissions(sandbox.path("run"), QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(storeFolder, QFile::ReadOwner | QFile::ExeOwner));
         }
         // The second pair finds what the first one's holder left when it was killed.
         exactlyOneOfTwoStartsPlays(sandbox, builtGame(), 1);
         if (!QTest::currentTestFailed())
             exactlyOneOfTwoStartsPlays(sandbox, builtGame(), 2);
+    }
+
+    // One start with XDG_RUNTIME_DIR set and one without, or with a relative one, once gave two
+    // games at once on one store.
+    void startsThatSeeAnotherRuntimeFolderStillShareOneGame_data() {
+        QTest::addColumn<QString>("runtime");
+        QTest::newRow("unset") << QString();
+        QTest::newRow("relative") << "run";
+        QTest::newRow("another folder") << "other";
+    }
+    void startsThatSeeAnotherRuntimeFolderStillShareOneGame() {
+        QFETCH(QString, runtime);
+        Sandbox sandbox;
+        Running first;
+        sandbox.start(first, builtGame());
+        QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
+        QVERIFY(QDir().mkpath(sandbox.path("other")));
+        QFile::setPermissions(sandbox.path("other"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        sandbox.changes = {{QStringLiteral("XDG_RUNTIME_DIR"),
+                            runtime == "other" ? sandbox.path("other") : runtime}};
+        Running second;
+        second->setWorkingDirectory(sandbox.path("config"));
+        sandbox.start(second, builtGame());
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(sandbox.storeHas("Runtimes=1"));
     }
 
     void theGameStartsFromAFolderWhoseNameIsNotText() {
@@ -233,6 +264,12 @@ private slots:
         sandbox.start(game, sandbox.path("game"));
         QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
         QCOMPARE(game->state(), QProcess::Running);
+        // Stored with its bytes replaced, once.
+        const QByteArray real =
+            QFile::encodeName(QFileInfo(sandbox.path("config")).canonicalPath()) +
+            "/spiel-\xff\xfe";
+        QVERIFY2(waitFor([&] { return sandbox.storeHas("Inst_Path=" + real); }, 10000),
+                 sandbox.store().constData());
     }
 
     void withoutADisplayTheProgramsSayWhyInOneLineAndFail_data() {
@@ -255,6 +292,41 @@ private slots:
         const QList<QByteArray> lines = running->readAllStandardError().trimmed().split('\n');
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains("Bildschirm"), lines[0].constData());
+    }
+
+    void withFewFileDescriptorsTheGameRaisesTheLimitOrSaysWhyInOneLine_data() {
+        QTest::addColumn<int>("soft");
+        QTest::addColumn<int>("hard");
+        QTest::addColumn<bool>("plays");
+        // These ended in a crash inside GLib, a blank "Achtung" or a splash that hung.
+        QTest::newRow("8") << 8 << 8 << false;
+        QTest::newRow("11") << 11 << 11 << false;
+        QTest::newRow("14") << 14 << 14 << false;
+        QTest::newRow("8, may be raised") << 8 << 4096 << true;
+    }
+    void withFewFileDescriptorsTheGameRaisesTheLimitOrSaysWhyInOneLine() {
+        QFETCH(int, soft);
+        QFETCH(int, hard);
+        QFETCH(bool, plays);
+        Sandbox sandbox;
+        Running game;
+        game->setChildProcessModifier([soft, hard] {
+            const rlimit limit{rlim_t(soft), rlim_t(hard)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        sandbox.start(game, builtGame());
+        if (plays) {
+            QVERIFY(waitFor([&] { return sandbox.storeHas("Runtimes=1"); }, 10000));
+            QCOMPARE(game->state(), QProcess::Running);
+            return;
+        }
+        QVERIFY(game->waitForFinished(10000));
+        QCOMPARE(game->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game->exitCode(), 1);
+        const QList<QByteArray> lines = game->readAllStandardError().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("Dateideskriptoren"), lines[0].constData());
+        QCOMPARE(sandbox.store(), QByteArray("<absent>"));
     }
 
     void endOfSessionClosesTheGameTheOrdinaryWay_data() {

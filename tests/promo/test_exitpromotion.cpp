@@ -39,24 +39,31 @@ void putBesideTheGame(const QString& folder, Beside what) {
 
 void ExitPromotionTest::whatLiesBesideTheGameDecidesThePromotion_data() {
     QTest::addColumn<Beside>("beside");
-    QTest::addColumn<bool>("startsProgram");
-    QTest::newRow("nothing") << Beside::Nothing << false;
-    QTest::newRow("the program") << Beside::Program << true;
+    QTest::addColumn<bool>("programRuns");
+    QTest::addColumn<bool>("triesProgram");
+    QTest::addColumn<bool>("opensPage");
+    QTest::newRow("nothing") << Beside::Nothing << true << false << true;
+    QTest::newRow("the program") << Beside::Program << true << true << false;
     // A folder cannot be opened for reading, so it is no program to start.
-    QTest::newRow("a folder of that name") << Beside::Folder << false;
+    QTest::newRow("a folder of that name") << Beside::Folder << true << false << true;
+    // The player got neither the advertisement nor the page.
+    QTest::newRow("a program that cannot run") << Beside::Program << false << true << true;
 }
 
 void ExitPromotionTest::whatLiesBesideTheGameDecidesThePromotion() {
     QFETCH(Beside, beside);
-    QFETCH(bool, startsProgram);
+    QFETCH(bool, programRuns);
+    QFETCH(bool, triesProgram);
+    QFETCH(bool, opensPage);
     testing::TestEnvironment env;
+    env.launcher.succeed = programRuns;
     putBesideTheGame(env.programFolder(), beside);
 
     promo::ExitPromotion();
 
-    QCOMPARE(env.launcher.programs.size(), startsProgram ? 1u : 0u);
-    QCOMPARE(env.launcher.urls.size(), startsProgram ? 0u : 1u);
-    QCOMPARE(env.random.draws, startsProgram ? 0 : 1);
+    QCOMPARE(env.launcher.programs.size(), triesProgram ? 1u : 0u);
+    QCOMPARE(env.launcher.urls.size(), opensPage ? 1u : 0u);
+    QCOMPARE(env.random.draws, opensPage ? 1 : 0);
 }
 
 void ExitPromotionTest::withTheProgramBesideTheGameEveryClosingStartsIt() {

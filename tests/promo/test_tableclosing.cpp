@@ -35,6 +35,7 @@ void TableClosingTest::everyOrdinaryClosingStartsTheAdvertisementProgram_data() 
     QTest::addColumn<Closing>("closing");
     QTest::addColumn<bool>("launchWorks");
     QTest::newRow("close box") << Closing::CloseBox << true;
+    // A program that is there but will not run once left the player with nothing at all.
     QTest::newRow("close box, launch fails") << Closing::CloseBox << false;
     QTest::newRow("close box after a spin") << Closing::CloseBoxAfterASpin << true;
     QTest::newRow("Beenden before Spielen") << Closing::BeendenBeforeSpielen << true;
@@ -68,7 +69,7 @@ void TableClosingTest::everyOrdinaryClosingStartsTheAdvertisementProgram() {
     QCOMPARE(f.env.launcher.programs.size(), 1u);
     QCOMPARE(f.env.launcher.programs.front().program,
              f.env.programFolder() + QStringLiteral("/software"));
-    QVERIFY(f.env.launcher.urls.empty());
+    QCOMPARE(f.env.launcher.urls.size(), launchWorks ? 0u : 1u);
     QVERIFY(!f.window.isVisible());
     QVERIFY(f.env.exits.empty());
 }

@@ -6,12 +6,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +66,17 @@ private slots:
     void storeThatCannotBeWrittenKeepsTheValueForThisRunOnly();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor();
+    void handEditedLinesSurviveAWriteByteForByte_data();
+    void handEditedLinesSurviveAWriteByteForByte();
+    void everyValueTheGameWritesReadsBackAsWritten_data();
+    void everyValueTheGameWritesReadsBackAsWritten();
+    void aPathThatIsNoTextIsStoredAsItsOwnBytes();
+    void aLongCommentDoesNotHideOrLoseTheStandings();
+    void anUnreadableStoreIsSetAsideNeverOverwritten();
+    void theStoreIsReadWithoutTheTemporaryFolder();
+    void aStoreOpenedWithoutDescriptorsLeftStaysWhereItIs();
+    void configFolderFollowsTheBaseDirectoryRules_data();
+    void configFolderFollowsTheBaseDirectoryRules();
 };
 
 void TestSettings::absentKeyGivesTheFallbackButAnEmptyValueStaysEmpty() {
@@ -246,6 +260,186 @@ void TestSettings::whatIsNotARegularFileIsNeitherFollowedNorWaitedFor() {
     }
     if (obstacle == "link")
         QCOMPARE(contentOf(target), notes);
+}
+
+void TestSettings::handEditedLinesSurviveAWriteByteForByte_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    // Each once lost or changed something when "1" was written.
+    QTest::newRow("comments and a foreign key")
+        << QByteArray("; mine\n[Options]\n# note\n1=5\nColour=blau\n")
+        << QByteArray("; mine\n[Options]\n# note\n1=20\nColour=blau\n");
+    QTest::newRow("a line with a NUL byte") << QByteArray("[Options]\nX=a\0b\n1=5\n", 19)
+                                            << QByteArray("[Options]\nX=a\0b\n1=20\n", 20);
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("[Options]\nName=M\xfcller\n2=7\n")
+        << QByteArray("[Options]\nName=M\xfcller\n2=7\n1=20\n");
+    QTest::newRow("a semicolon in a value")
+        << QByteArray("[Options]\nX=a;b\n1=5\n") << QByteArray("[Options]\nX=a;b\n1=20\n");
+    QTest::newRow("a trailing backslash")
+        << QByteArray("[Options]\nX=C:\\\n1=5\n") << QByteArray("[Options]\nX=C:\\\n1=20\n");
+    QTest::newRow("keys spelled as the editor left them")
+        << QByteArray("[Options]\r\n 1 = 5 ; old\r\nY=%41\r\n")
+        << QByteArray("[Options]\r\n 1 =20\r\nY=%41\r\n");
+    QTest::newRow("another section after ours")
+        << QByteArray("[Options]\n2=7\n\n[Other]\n1=9\n")
+        << QByteArray("[Options]\n2=7\n1=20\n\n[Other]\n1=9\n");
+    QTest::newRow("no section of ours, no last line break")
+        << QByteArray("[Other]\n1=9") << QByteArray("[Other]\n1=9\n\n[Options]\n1=20\n");
+}
+
+void TestSettings::handEditedLinesSurviveAWriteByteForByte() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    testing::TestEnvironment env;
+    env.writeSettingsFile(before);
+    QVERIFY(WriteSetting("1", "20"));
+    QCOMPARE(contentOf(env.settingsFile()), after);
+    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("20"));
+}
+
+void TestSettings::everyValueTheGameWritesReadsBackAsWritten_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("line");
+    // The lines are those the store has always written, so that older files read the same.
+    QTest::newRow("number") << "-35" << QByteArray("1=-35");
+    QTest::newRow("version") << "1.2.0" << QByteArray("1=1.2.0");
+    QTest::newRow("empty") << "" << QByteArray("1=");
+    QTest::newRow("blanks and umlauts") << "/opt/Mein Spiel ä" << QByteArray("1=/opt/Mein Spiel ä");
+    QTest::newRow("separators") << "/a;b,c=d" << QByteArray("1=\"/a;b,c=d\"");
+    QTest::newRow("blank at the ends") << " x " << QByteArray("1=\" x \"");
+    QTest::newRow("quote and backslash") << "a\"b\\" << QByteArray("1=a\\\"b\\\\");
+    QTest::newRow("leading at sign") << "@x" << QByteArray("1=@@x");
+    QTest::newRow("control characters") << QString::fromUtf8("a\tb\nc\x01"
+                                                             "2")
+                                        << QByteArray("1=a\\tb\\nc\\x1\\x32");
+}
+
+void TestSettings::everyValueTheGameWritesReadsBackAsWritten() {
+    QFETCH(QString, value);
+    QFETCH(QByteArray, line);
+    testing::TestEnvironment env;
+    QVERIFY(WriteSetting("1", value));
+    QCOMPARE(contentOf(env.settingsFile()), "[Options]\n" + line + '\n');
+    QCOMPARE(ReadSetting("1", "<absent>"), value);
+}
+
+// The program folder "spiel-\xff\xfe" was stored with its bytes replaced.
+void TestSettings::aPathThatIsNoTextIsStoredAsItsOwnBytes() {
+    testing::TestEnvironment env;
+    QVERIFY(WriteSettingBytes("Inst_Path", "/home/x/spiel-\xff\xfe"));
+    QCOMPARE(contentOf(env.settingsFile()),
+             QByteArray("[Options]\nInst_Path=/home/x/spiel-\xff\xfe\n"));
+}
+
+// A file over 1 MiB once read as empty, and the next write replaced it with no word.
+void TestSettings::aLongCommentDoesNotHideOrLoseTheStandings() {
+    testing::TestEnvironment env;
+    const QByteArray comment = "; " + QByteArray(2 << 20, 'x') + '\n';
+    env.writeSettingsFile(comment + "[Options]\n1=-35\nRuntimes=41\nMine=ja\n");
+    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("-35"));
+    QVERIFY(WriteSetting("Runtimes", "42"));
+    QCOMPARE(contentOf(env.settingsFile()), comment + "[Options]\n1=-35\nRuntimes=42\nMine=ja\n");
+    QVERIFY(!platform::takeSetAsideStore());
+}
+
+// A file the player cannot read (mode 000) once read as empty and was replaced by the next write.
+void TestSettings::anUnreadableStoreIsSetAsideNeverOverwritten() {
+    testing::TestEnvironment env;
+    const QByteArray old = "[Options]\n1=-35\n";
+    env.writeSettingsFile(old);
+    const QString folder = QFileInfo(env.settingsFile()).path();
+    QVERIFY(QFile::setPermissions(env.settingsFile(), {}));
+    // Access rights do not hold for the superuser, so the store runs as nobody there.
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    const auto runAsPlayer = [&](const std::function<bool()>& op) {
+        return inChild([&] {
+            if (::getuid() == 0 &&
+                (::chown(QFile::encodeName(env.configFolder()).constData(), 65534, 65534) != 0 ||
+                 ::chown(nativeFolder.constData(), 65534, 65534) != 0 ||
+                 ::chown(QFile::encodeName(env.settingsFile()).constData(), 65534, 65534) != 0 ||
+                 ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return false;
+            return op();
+        });
+    };
+    const QString setAside = env.settingsFile() + QStringLiteral(".unlesbar");
+    QCOMPARE(runAsPlayer([&] {
+                 const bool read = ReadSetting("1", "0") == QStringLiteral("0");
+                 const std::optional<platform::SetAsideStore> told = platform::takeSetAsideStore();
+                 const bool toldOnce = told && told->path == setAside && !told->tooBig &&
+                                       !platform::takeSetAsideStore();
+                 return read && toldOnce && WriteSetting("1", "20") &&
+                        ReadSetting("1", "0") == QStringLiteral("20");
+             }),
+             Outcome::True);
+    QVERIFY(QFile::setPermissions(setAside, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(contentOf(setAside), old);
+    QCOMPARE(contentOf(env.settingsFile()), QByteArray("[Options]\n1=20\n"));
+}
+
+// The store used to read a copy of itself in the temporary folder; with that folder full or
+// gone the standings were hidden although the file was fine.
+void TestSettings::theStoreIsReadWithoutTheTemporaryFolder() {
+    testing::TestEnvironment env;
+    env.writeSettingsFile("[Options]\n2=-35\n");
+    const QByteArray saved = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", saved); });
+    qputenv("TMPDIR", "/nonexistent/tmp");
+    QCOMPARE(ReadSetting("2", "0"), QStringLiteral("-35"));
+    QVERIFY(WriteSetting("3", "4"));
+    QCOMPARE(ReadSetting("3", "0"), QStringLiteral("4"));
+}
+
+// With every file descriptor in use the store cannot be opened; that says nothing about the
+// file, which must not be taken for unreadable and moved aside.
+void TestSettings::aStoreOpenedWithoutDescriptorsLeftStaysWhereItIs() {
+    testing::TestEnvironment env;
+    const QByteArray old = "[Options]\n1=-35\n";
+    env.writeSettingsFile(old);
+    QCOMPARE(inChild([] {
+                 const rlimit few{64, 64};
+                 if (::setrlimit(RLIMIT_NOFILE, &few) != 0)
+                     return false;
+                 while (::open("/dev/null", O_RDONLY) >= 0) {
+                 }
+                 return ReadSetting("1", "0") == QStringLiteral("0") && !WriteSetting("1", "20") &&
+                        platform::lastSettingsWriteFailure().error == EMFILE &&
+                        !platform::takeSetAsideStore();
+             }),
+             Outcome::True);
+    QCOMPARE(contentOf(env.settingsFile()), old);
+    QCOMPARE(QDir(QFileInfo(env.settingsFile()).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("roulette.ini")});
+}
+
+void TestSettings::configFolderFollowsTheBaseDirectoryRules_data() {
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArray>("xdg");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << QByteArray("/home/x") << QByteArray("/cfg/") << "/cfg";
+    QTest::newRow("unset") << QByteArray("/home/x") << QByteArray() << "/home/x/.config";
+    // A relative path put the store below whatever folder the game was started from.
+    QTest::newRow("relative is ignored")
+        << QByteArray("/home/x") << QByteArray("cfg") << "/home/x/.config";
+    // Named as "//.config" in a message.
+    QTest::newRow("home is the root") << QByteArray("/") << QByteArray() << "/.config";
+}
+
+void TestSettings::configFolderFollowsTheBaseDirectoryRules() {
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, xdg);
+    QFETCH(QString, expected);
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedXdg);
+    });
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", xdg);
+    platform::setConfigFolder({});
+    QCOMPARE(platform::configFolder(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

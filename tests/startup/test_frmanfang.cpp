@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -66,29 +67,44 @@ private slots:
         QCOMPARE(fixture.stored("Sounds"), kAbsent);
     }
 
-    void standingsAreShownAsStoredUnlessZeroOrUnreadable_data() {
+    void standingsShowWhatTheGameCountsUnlessZeroOrUnreadable_data() {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("clearShown");
+        QTest::addColumn<QString>("locale");
         QTest::newRow("only the middle one")
-            << QStringList{"0", "-35", "0"} << QStringList{"", "-35", ""} << true;
-        QTest::newRow("text as stored")
-            << QStringList{"120", "0", " 7 "} << QStringList{"120", "", " 7 "} << true;
-        QTest::newRow("all zero") << QStringList{"0", "0", "0"} << QStringList{"", "", ""} << false;
+            << QStringList{"0", "-35", "0"} << QStringList{"", "-35", ""} << true << "de_DE";
+        QTest::newRow("blanks around")
+            << QStringList{"120", "0", " 7 "} << QStringList{"120", "", "7"} << true << "de_DE";
+        // Hand-edited numbers were shown raw, as text the game would never write.
+        QTest::newRow("other spellings of a number")
+            << QStringList{"1e5", "12.5", "+7"} << QStringList{"100000", "12", "7"} << true
+            << "de_DE";
+        // "1.000" read as 1000 in a German session and as 1 in an English one.
+        QTest::newRow("a point in a German session")
+            << QStringList{"1.000", "1,000", "0"} << QStringList{"1", "", ""} << true << "de_DE";
+        QTest::newRow("a point in an English session")
+            << QStringList{"1.000", "1,000", "0"} << QStringList{"1", "", ""} << true << "en_US";
+        QTest::newRow("all zero") << QStringList{"0", "0", "0"} << QStringList{"", "", ""} << false
+                                  << "de_DE";
         QTest::newRow("hand-edited, not numbers")
-            << QStringList{"abc", "12abc", ""} << QStringList{"", "", ""} << false;
+            << QStringList{"abc", "12abc", ""} << QStringList{"", "", ""} << false << "de_DE";
         // The balance is 32-bit, so a long lucky game writes standings beyond 16 bits; a
         // reading that stopped at 32,767 hid them and offered no "löschen".
         QTest::newRow("beyond 16 bits, as the game writes them")
             << QStringList{"40000", "32768", "2147483597"}
-            << QStringList{"40000", "32768", "2147483597"} << true;
+            << QStringList{"40000", "32768", "2147483597"} << true << "de_DE";
         QTest::newRow("beyond anything the game writes")
-            << QStringList{"2147483648", "0", "0"} << QStringList{"", "", ""} << false;
+            << QStringList{"2147483648", "0", "0"} << QStringList{"", "", ""} << false << "de_DE";
     }
-    void standingsAreShownAsStoredUnlessZeroOrUnreadable() {
+    void standingsShowWhatTheGameCountsUnlessZeroOrUnreadable() {
         QFETCH(QStringList, stored);
         QFETCH(QStringList, shown);
         QFETCH(bool, clearShown);
+        QFETCH(QString, locale);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
         Fixture fixture({{"First", "1"}, {"1", stored[0]}, {"2", stored[1]}, {"3", stored[2]}});
         frmAnfang anfang(*fixture.table);
 
@@ -213,11 +229,15 @@ private slots:
 
     // The store turns unwritable while the screen is open: its folder becomes a file. The
     // labels once went all the same, though the standings were still stored and came back.
-    void refusedClearingKeepsTheStandingsShown() {
+    // After "Ja" nothing followed, so the player could not tell why the standings stayed.
+    void refusedClearingKeepsTheStandingsShownAndSaysWhy() {
         Fixture fixture({{"First", "1"}, {"1", "40"}, {"2", "-35"}, {"3", "0"}});
-        fixture.environment.setModalHook([](QDialog& dialog) {
-            if (auto* mb = qobject_cast<frmMB*>(&dialog))
+        QStringList messages;
+        fixture.environment.setModalHook([&](QDialog& dialog) {
+            if (auto* mb = qobject_cast<frmMB*>(&dialog)) {
+                messages << mb->messageText->text();
                 mb->cmdJa->click();
+            }
             return 0;
         });
         frmAnfang anfang(*fixture.table);
@@ -234,6 +254,32 @@ private slots:
                               shownText(anfang.standing50)}),
                  (QStringList{"40", "-35", ""}));
         QVERIFY(anfang.clearStandingsButton->isVisibleTo(&anfang));
+        QCOMPARE(messages, (QStringList{QStringLiteral("Alle Punkte-Stände löschen?"),
+                                        QStringLiteral("Die Punkte-Stände konnten leider nicht "
+                                                       "gelöscht werden!\nDer Ordner %1 lässt "
+                                                       "sich nicht anlegen.")
+                                            .arg(folder)}));
+    }
+
+    // A store the player could not read was replaced without a word.
+    void anUnreadableStoreIsReportedOnceWhenTheScreenOpens() {
+        Fixture fixture;
+        fixture.environment.writeSettingsFile(QByteArray(300 << 20, ';'));
+        QCOMPARE(ReadSetting("First", ""), QString());
+        QStringList messages;
+        fixture.environment.setModalHook([&](QDialog& dialog) {
+            if (auto* mb = qobject_cast<frmMB*>(&dialog))
+                messages << dialog.windowTitle() + QLatin1Char('|') + mb->messageText->text();
+            return 0;
+        });
+        frmAnfang anfang(*fixture.table);
+        frmAnfang again(*fixture.table);
+        QCOMPARE(messages,
+                 QStringList{QStringLiteral("Achtung|Die Datei Ihrer Punkte-Stände ist zu groß.\n"
+                                            "Sie wurde unverändert aufbewahrt als:\n%1.zu-gross\n"
+                                            "Das Spiel beginnt mit leeren Punkte-Ständen.")
+                                 .arg(fixture.environment.settingsFile())});
+        QCOMPARE(QFileInfo(fixture.environment.settingsFile() + ".zu-gross").size(), 300 << 20);
     }
 
     // With a store that takes no writes, the switch the player turns off must silence the

@@ -335,13 +335,11 @@ void TestFrmGo::reopeningLoadsTheWindowAfresh() {
 }
 
 // The label's colours only read as brightening over a dark ground; over the light wood of the
-// cone the grey of the end of the laps was all but invisible.
+// cone the grey of the end of the laps was all but invisible. The dark plate that fixed it then
+// hid the black "0" of the waiting wheel.
 void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
     testing::TestEnvironment env;
     frmGo go;
-    go.numberLabel->hide();
-    const QImage behind =
-        go.grab(QRect(go.numberLabel->mapTo(&go, QPoint(0, 0)), go.numberLabel->size())).toImage();
 
     const auto luminance = [](const QColor& colour) {
         const auto linear = [](double v) {
@@ -350,8 +348,16 @@ void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
         return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
                0.0722 * linear(colour.blueF());
     };
-    // The least contrast anywhere behind the glyphs, as the usual ratio of luminances.
+    // The least contrast anywhere behind the glyphs while the label has this colour, as the
+    // usual ratio of luminances.
     const auto contrast = [&](const QColor& text) {
+        QPalette palette = go.numberLabel->palette();
+        palette.setColor(QPalette::WindowText, text);
+        go.numberLabel->setPalette(palette);
+        go.numberLabel->hide();
+        const QImage behind =
+            go.grab(QRect(go.numberLabel->mapTo(&go, QPoint(0, 0)), go.numberLabel->size()))
+                .toImage();
         double worst = 100.0;
         for (int y = 4; y < behind.height() - 4; ++y) {
             for (int x = 8; x < behind.width() - 8; ++x) {
@@ -363,15 +369,20 @@ void TestFrmGo::labelBrightensAgainstWhatLiesBehindIt() {
         return worst;
     };
 
+    const double waiting = contrast(QColor(Qt::black));
     const double running = contrast(QColor(48, 48, 48));
     const double lapsDone = contrast(QColor(112, 112, 112));
     const double slowing = contrast(QColor(192, 192, 192));
     const double resting = contrast(QColor(Qt::white));
-    QVERIFY2(
-        running < lapsDone && lapsDone < slowing && slowing < resting,
-        qPrintable(
-            QStringLiteral("%1 %2 %3 %4").arg(running).arg(lapsDone).arg(slowing).arg(resting)));
+    QVERIFY2(running < lapsDone && lapsDone < slowing && slowing < resting,
+             qPrintable(QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(waiting)
+                            .arg(running)
+                            .arg(lapsDone)
+                            .arg(slowing)
+                            .arg(resting)));
     QVERIFY2(lapsDone >= 3.0, qPrintable(QString::number(lapsDone)));
+    QVERIFY2(waiting >= 3.0, qPrintable(QString::number(waiting)));
 }
 
 void TestFrmGo::playerCannotCloseTheWindow() {
