@@ -1,32 +1,13 @@
 #include "platform/events.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <utility>
 
 namespace platform {
 namespace {
 
 std::function<int(QDialog&)> g_modalHook;
-int g_waitDepth = 0;
-
-struct WaitScope {
-    WaitScope() { ++g_waitDepth; }
-    ~WaitScope() { --g_waitDepth; }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-};
 
 } // namespace
-
-void processEventsUntil(const std::function<bool()>& done) {
-    const WaitScope scope;
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-bool insideCooperativeWait() {
-    return g_waitDepth > 0;
-}
 
 void centreOverParent(QWidget& window) {
     const QWidget* parent = window.parentWidget();

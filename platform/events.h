@@ -1,17 +1,12 @@
 #pragma once
 
+#include "platform/eventloop.h"
+
 #include <QDialog>
 
 #include <functional>
 
 namespace platform {
-
-// Lets the event loop run (timers, repaints, input) until done() holds. Sleeps between
-// events instead of spinning.
-void processEventsUntil(const std::function<bool()>& done);
-// True while processEventsUntil runs: a handler is then waiting below the event loop that
-// called it, and that handler goes on once the wait ends.
-bool insideCooperativeWait();
 
 // Puts a window's client area at the centre of its parent window's client area.
 void centreOverParent(QWidget& window);

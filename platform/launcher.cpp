@@ -1,5 +1,7 @@
 #include "platform/launcher.h"
 
+#include "platform/logging.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -9,7 +11,14 @@ namespace {
 class DesktopLauncher final : public Launcher {
 public:
     bool startProgram(const QString& program, const QStringList& arguments) override {
-        return QProcess::startDetached(program, arguments);
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        if (process.startDetached())
+            return true;
+        logFailure(lcPlatform, "start",
+                   QStringLiteral("Cannot start %1: %2").arg(program, process.errorString()));
+        return false;
     }
     bool openUrl(const QUrl& address) override { return QDesktopServices::openUrl(address); }
 };

@@ -262,6 +262,10 @@ std::vector<std::int16_t> TableHelp::litNumbers() const {
     return field < 0 ? std::vector<std::int16_t>{} : insight::CoveredNumbers(field);
 }
 
+StatisticsWindow* TableHelp::statisticsWindow() const {
+    return m_statistics;
+}
+
 void TableHelp::showStatistics() {
     if (!m_statistics)
         m_statistics = new StatisticsWindow(m_table.game(), &m_table);

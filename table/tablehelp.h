@@ -1,7 +1,5 @@
 #pragma once
 
-#include "stats/statswindow.h"
-
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class StatisticsWindow;
 class frmRoulette;
 
 class QTimer;
@@ -49,7 +48,7 @@ public:
     QLabel* popup() const { return m_popup; }
     QWidget* overlay() const { return m_overlay; }
     QPushButton* statisticsButton() const { return m_statisticsButton; }
-    StatisticsWindow* statisticsWindow() const { return m_statistics; }
+    StatisticsWindow* statisticsWindow() const;
     void showStatistics();
 
 protected:

@@ -1,6 +1,7 @@
 #include "tests/table/tablefixture.h"
 
 #include "insight/fieldhelp.h"
+#include "stats/statswindow.h"
 #include "table/fieldareas.h"
 #include "table/tablehelp.h"
 
