@@ -687,6 +687,8 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then)
 
     QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
     QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
+    // The game returns from main here, so in the sanitizer build a leak ends it with an error.
+    QCOMPARE(m_game.exitCode(), 0);
 }
 
 void TestEndToEnd::aPlayerCoversEveryNumberSpinsOnceAndTheStandingIsStored() {
@@ -962,6 +964,7 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
     pointAt(*farewell, {20, 30});
     keys({QStringLiteral("Return")});
     QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
+    QCOMPARE(m_game.exitCode(), 0);
 
     QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Options/1")).toString(), QStringLiteral("-1"));
