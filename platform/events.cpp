@@ -1,7 +1,6 @@
 #include "platform/events.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -9,11 +8,6 @@ namespace {
 std::function<int(QDialog&)> g_modalHook;
 
 } // namespace
-
-void processEventsUntil(const std::function<bool()>& done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 void centreOverParent(QWidget& window) {
     const QWidget* parent = window.parentWidget();

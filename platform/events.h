@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/eventloop.h"
+
 #include <QDialog>
 
 #include <functional>
 
 namespace platform {
-
-// Lets the event loop run (timers, repaints, input) until done() holds. Sleeps between
-// events instead of spinning. For tests and benchmarks that wait on the game: the game itself
-// never waits below its event loop.
-void processEventsUntil(const std::function<bool()>& done);
 
 // Puts a window's client area at the centre of its parent window's client area.
 void centreOverParent(QWidget& window);

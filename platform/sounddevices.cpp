@@ -1,5 +1,6 @@
 #include "platform/sounddevices.h"
 
+#include "platform/logging.h"
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -36,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 // of a start plays no sound.
 struct Mixer {
     decltype(&SDL_SetHint) setHint;
+    decltype(&SDL_GetError) getError;
     decltype(&SDL_InitSubSystem) initSubSystem;
     decltype(&SDL_QuitSubSystem) quitSubSystem;
     decltype(&SDL_RWFromConstMem) fromConstMem;
@@ -56,14 +59,21 @@ template <typename Function> bool resolve(void* library, const char* name, Funct
     return address != nullptr;
 }
 
+constexpr char kMixerLibrary[] = "libSDL2_mixer-2.0.so.0";
+
 std::optional<Mixer> loadMixer() {
-    void* library = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
+    void* library = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        platform::logFailure(
+            lcSound, "mixer",
+            QStringLiteral("No sound: %1").arg(QString::fromLocal8Bit(::dlerror())));
         return std::nullopt;
+    }
     // The mixer library's own dependencies answer for the SDL functions. A library that lacks
     // any of them is refused as a whole.
     Mixer m{};
     const bool complete = resolve(library, "SDL_SetHint", m.setHint) &&
+                          resolve(library, "SDL_GetError", m.getError) &&
                           resolve(library, "SDL_InitSubSystem", m.initSubSystem) &&
                           resolve(library, "SDL_QuitSubSystem", m.quitSubSystem) &&
                           resolve(library, "SDL_RWFromConstMem", m.fromConstMem) &&
@@ -76,8 +86,13 @@ std::optional<Mixer> loadMixer() {
                           resolve(library, "Mix_PlayChannelTimed", m.playChannel) &&
                           resolve(library, "Mix_HaltChannel", m.haltChannel) &&
                           resolve(library, "Mix_Playing", m.playing);
-    if (!complete)
+    if (!complete) {
+        platform::logFailure(
+            lcSound, "mixer",
+            QStringLiteral("No sound: %1 lacks a function the game needs: %2")
+                .arg(QLatin1String(kMixerLibrary), QString::fromLocal8Bit(::dlerror())));
         return std::nullopt;
+    }
     return m;
 }
 
@@ -89,8 +104,12 @@ constexpr qint64 kLargestSoundFile = 32 * 1024 * 1024;
 std::optional<std::string> readSoundFile(const QString& path) {
     const QByteArray name = nativeFromPath(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        platform::logFailure(lcSound, "file",
+                             QStringLiteral("Cannot open the sound %1: %2")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return std::nullopt;
+    }
     std::optional<std::string> content;
     struct stat status {};
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
@@ -107,6 +126,12 @@ std::optional<std::string> readSoundFile(const QString& path) {
         }
         bytes.resize(filled);
         content = std::move(bytes);
+    } else {
+        platform::logFailure(
+            lcSound, "file",
+            QStringLiteral("Cannot open the sound %1: not a regular file of at most %2 bytes")
+                .arg(path)
+                .arg(kLargestSoundFile));
     }
     ::close(descriptor);
     return content;
@@ -215,8 +240,11 @@ private:
                     m_mixer->haltChannel(channel->second);
             }
         } else if (ensureOpen()) {
-            if (Mix_Chunk* chunk = chunkFor(request.path))
-                m_mixer->playChannel(channelFor(request.path), chunk, 0, -1);
+            Mix_Chunk* chunk = chunkFor(request.path);
+            if (chunk && m_mixer->playChannel(channelFor(request.path), chunk, 0, -1) < 0)
+                platform::logFailure(
+                    lcSound, "play",
+                    QStringLiteral("Cannot play the sound %1: %2").arg(request.path, mixerError()));
         }
         m_lastActive = Clock::now();
     }
@@ -237,12 +265,18 @@ private:
         if (!m_audioReady) {
             m_mixer->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (m_mixer->initSubSystem(SDL_INIT_AUDIO) != 0) {
+                platform::logFailure(lcSound, "device",
+                                     QStringLiteral("No sound: the audio system did not start: %1")
+                                         .arg(mixerError()));
                 m_failedAt = Clock::now();
                 return false;
             }
             m_audioReady = true;
         }
         if (m_mixer->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+            platform::logFailure(
+                lcSound, "device",
+                QStringLiteral("No sound: cannot open the audio device: %1").arg(mixerError()));
             // A half-initialised audio subsystem keeps a thread waking up.
             m_mixer->quitSubSystem(SDL_INIT_AUDIO);
             m_audioReady = false;
@@ -280,6 +314,9 @@ private:
         Mix_Chunk* chunk = m_mixer->loadWav(
             m_mixer->fromConstMem(content->second.data(), int(content->second.size())), 1);
         if (!chunk) {
+            platform::logFailure(
+                lcSound, "play",
+                QStringLiteral("Cannot play the sound %1: %2").arg(path, mixerError()));
             m_files.erase(content);
             m_unplayable.insert(path);
             return nullptr;
@@ -287,6 +324,8 @@ private:
         m_chunks.emplace(path, chunk);
         return chunk;
     }
+
+    QString mixerError() const { return QString::fromLocal8Bit(m_mixer->getError()); }
 
     int channelFor(const QString& path) {
         const auto found = m_channels.find(path);

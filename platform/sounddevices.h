@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// Sound files played by full path. Every failure (no audio server, a missing or broken file)
-// is swallowed: the request just makes no sound.
+// Sound files played by full path. A failure (no audio server, a missing or broken file) does
+// not reach the caller: the request just makes no sound, and the reason goes to the log
+// (category roulette.sound).
 class SoundDevices {
 public:
     virtual ~SoundDevices() = default;

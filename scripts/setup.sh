@@ -28,8 +28,8 @@ packages=(
     xvfb xdotool imagemagick libxcb1-dev
     dbus-daemon at-spi2-core
     libx11-dev libxtst-dev
-    xfwm4 dbus-daemon x11-utils weston xwayland qt6-wayland
-    clang libclang-rt-14-dev llvm
+    xfwm4 x11-utils weston xwayland qt6-wayland
+    clang libclang-rt-14-dev llvm clang-format git
 )
 
 missing=()
@@ -45,17 +45,26 @@ if ((${#missing[@]})); then
         "${missing[@]}"
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build"
-
 if [ "$mode" = run ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROULETTE_WERROR=OFF
+    cmake --build "$build"
     exec "$build/bin/roulette"
 fi
-CC=clang CXX=clang++ cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DROULETTE_SANITIZE=ON -DROULETTE_FUZZ=ON
-cmake --build "$sanitized"
 
 status=0
+# A file that clang-format would change fails the test command; the build goes on, so that
+# one run shows every kind of fault.
+if ! (cd "$here" && git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror); then
+    echo "setup.sh: the files above are not formatted; run clang-format -i on them" >&2
+    status=1
+fi
+# Warnings are errors in both builds of the test command, so that a new one fails it.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROULETTE_WERROR=ON
+cmake --build "$build"
+CC=clang CXX=clang++ cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DROULETTE_SANITIZE=ON -DROULETTE_FUZZ=ON -DROULETTE_WERROR=ON
+cmake --build "$sanitized"
+
 (cd "$build" && ctest --output-on-failure --timeout 300 -j2) || status=1
 (cd "$sanitized" && ctest --output-on-failure --timeout 300 -j2) || status=1
 exit $status

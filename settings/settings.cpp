@@ -1,7 +1,9 @@
 #include "settings/settings.h"
 
+#include "platform/logging.h"
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
+#include "settings/logging.h"
 
 #include <QHash>
 #include <QLocale>
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+Q_LOGGING_CATEGORY(lcSettings, "roulette.settings", QtWarningMsg)
 
 namespace {
 
@@ -78,11 +82,20 @@ bool WriteSetting(const QString& key, const QString& value) {
 
 bool WriteSettingBytes(const QString& key, const QByteArray& value) {
     const bool stored = platform::writeSettingBytes(platform::programName(), kSection, key, value);
-    if (stored)
+    if (stored) {
         refusedWrites().remove(refusedWriteKey(key));
-    else
-        refusedWrites().insert(refusedWriteKey(key), QString::fromUtf8(value));
-    return stored;
+        return true;
+    }
+    refusedWrites().insert(refusedWriteKey(key), QString::fromUtf8(value));
+    // Every caller goes on without the stored value (a start count, the sound switch, a
+    // standing); only a finished game's standing is worth a message to the player, so the
+    // reason is told here, once for all of them.
+    const platform::SettingsWriteFailure failure = platform::lastSettingsWriteFailure();
+    platform::logFailure(
+        lcSettings, "write",
+        QStringLiteral("Cannot store %1 in %2: %3")
+            .arg(key, failure.folder, QString::fromLocal8Bit(std::strerror(failure.error))));
+    return false;
 }
 
 namespace settings {
@@ -132,9 +145,15 @@ QString WriteFailureReason(const platform::SettingsWriteFailure& failure) {
 }
 
 std::optional<bool> SoundsOn() {
-    const std::optional<int> value = StrictNumber(ReadSetting(QStringLiteral("Sounds"), "1"));
-    if (!value)
+    const QString stored = ReadSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
+    const std::optional<int> value = StrictNumber(stored);
+    if (!value) {
+        platform::logFailure(lcSettings, "sounds",
+                             QStringLiteral("The sound switch \"%1\" in %2 is not a number; no "
+                                            "sound plays until the start screen sets it")
+                                 .arg(stored, platform::settingsFilePath(platform::programName())));
         return std::nullopt;
+    }
     return *value != 0;
 }
 

@@ -1,6 +1,7 @@
 #include "sound/modul.h"
 
 #include "platform/flags.h"
+#include "platform/logging.h"
 #include "platform/sounddevices.h"
 #include "platform/system.h"
 #include "settings/settings.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -36,8 +38,12 @@ void Sound(const QString& name, std::int16_t mode) {
             platform::soundDevices().play(path);
         else
             platform::soundDevices().stop(path);
-    } catch (...) {
-        // A sound that cannot be played is no reason to disturb the game.
+    } catch (const std::exception& error) {
+        // Reading the switch and queuing the request can only run out of memory; a sound that
+        // cannot be played is no reason to disturb the game, so the request ends without one.
+        platform::logFailure(lcSound, "request",
+                             QStringLiteral("The sound %1 was not requested: %2")
+                                 .arg(name, QString::fromLocal8Bit(error.what())));
     }
 }
 

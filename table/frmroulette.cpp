@@ -5,6 +5,7 @@
 #include "platform/events.h"
 #include "platform/flags.h"
 #include "platform/fonts.h"
+#include "platform/logging.h"
 #include "platform/random.h"
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
@@ -13,6 +14,7 @@
 #include "settings/settings.h"
 #include "sound/modul.h"
 #include "table/fieldareas.h"
+#include "table/logging.h"
 #include "table/tablehelp.h"
 #include "wheel/frmgo.h"
 
@@ -24,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -419,8 +422,12 @@ int frmRoulette::MB(const QString& strText, const QString& strTitel, std::int16_
         }
         platform::execModal(*m_mb);
         result = m_mb->Yes == platform::True ? 6 : 7;
-    } catch (...) {
-        // A message that cannot be shown is answered with the result reached so far.
+    } catch (const std::exception& error) {
+        // Only making the window can fail (out of memory). The game goes on as if the message
+        // had been read: a question counts as neither answer, so nothing is done on its behalf.
+        platform::logFailure(lcGame, "message",
+                             QStringLiteral("The message \"%1\" (%2) could not be shown: %3")
+                                 .arg(strText, strTitel, QString::fromLocal8Bit(error.what())));
     }
     focusSpinButton();
     return result;
@@ -751,7 +758,7 @@ void frmRoulette::EndGame() {
 void frmRoulette::FinishGame() {
     m_finished = true;
     MB(QStringLiteral("Danke fürs Spielen :-)"), QStringLiteral("Spielende"), platform::False);
-    platform::exitNow(0);
+    platform::endProgram(0);
 }
 
 QString frmRoulette::RecordGame() {

@@ -4,6 +4,7 @@
 #include "insight/fieldhelp.h"
 #include "insight/german.h"
 #include "insight/risk.h"
+#include "outlook/outlookwindow.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
 #include "stats/statswindow.h"
@@ -322,6 +323,14 @@ void TableHelp::toggleStatistics() {
         m_statistics->close();
     else
         showStatistics();
+}
+
+StatisticsWindow* TableHelp::statisticsWindow() const {
+    return m_statistics;
+}
+
+OutlookWindow* TableHelp::outlookWindow() const {
+    return m_outlook;
 }
 
 void TableHelp::showStatistics() {

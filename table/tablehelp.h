@@ -1,10 +1,8 @@
 #pragma once
 
 #include "game/game.h"
-#include "outlook/outlookwindow.h"
 #include "platform/controls.h"
 #include "rules/rules.h"
-#include "stats/statswindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +13,9 @@
 #include <array>
 #include <functional>
 #include <vector>
+
+class OutlookWindow;
+class StatisticsWindow;
 
 class QTimer;
 
@@ -93,10 +94,10 @@ public:
     QLabel* popup() const { return m_popup; }
     QWidget* overlay() const { return m_overlay; }
     QPushButton* statisticsButton() const { return m_statisticsButton; }
-    StatisticsWindow* statisticsWindow() const { return m_statistics; }
+    StatisticsWindow* statisticsWindow() const;
     void showStatistics();
     QPushButton* outlookButton() const { return m_outlookButton; }
-    OutlookWindow* outlookWindow() const { return m_outlook; }
+    OutlookWindow* outlookWindow() const;
     void showOutlook();
     // F2: opens the statistics, or closes them when they are open.
     void toggleStatistics();

@@ -1,6 +1,7 @@
 #include "dialog/frmmb.h"
 #include "table/frmroulette.h"
 #include "tests/support/fakes.h"
+#include "tests/support/logcapture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,7 @@ private slots:
     void longTextsWrapDownwardsInsideTheDialog();
     void aLongFolderPathStaysInsideTheTextArea_data();
     void aLongFolderPathStaysInsideTheTextArea();
+    void aMessageThatCannotBeShownIsLoggedAndAnswersNeither();
 };
 
 void MessageDialogTest::answersAreSixOnlyForJa_data() {
@@ -182,6 +184,24 @@ void MessageDialogTest::aLongFolderPathStaysInsideTheTextArea() {
         }
     }
     QVERIFY(inked > 0);
+}
+
+// A question that could not be asked must not count as "Ja": the caller would act on it.
+void MessageDialogTest::aMessageThatCannotBeShownIsLoggedAndAnswersNeither() {
+    testing::TestEnvironment env;
+    env.setModalHook([](QDialog&) -> int { throw std::bad_alloc(); });
+    frmRoulette table;
+    const LogCapture log;
+    QCOMPARE(table.MB(QStringLiteral("Alle löschen?"), QStringLiteral("Achtung"), -1), 0);
+    QCOMPARE(table.MB(QStringLiteral("Text"), QStringLiteral("Titel"), 0), 0);
+
+    const auto messages = log.of("roulette.game");
+    QCOMPARE(messages.size(), std::size_t(2));
+    QCOMPARE(messages[0].type, QtWarningMsg);
+    QCOMPARE(messages[0].text,
+             QStringLiteral("The message \"Alle löschen?\" (Achtung) could not be shown: "
+                            "std::bad_alloc"));
+    QCOMPARE(messages[1].type, QtDebugMsg);
 }
 
 QTEST_MAIN(MessageDialogTest)

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <optional>
 
 #include <grp.h>
@@ -95,6 +96,11 @@ const Tone kGreen = [](QRgb c) { return qGreen(c) > 120 && qRed(c) < 80 && qBlue
 const Tone kNavy = [](QRgb c) {
     return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) >= 100 && qBlue(c) <= 156;
 };
+// The help's popup and the ring round a lit number.
+const Tone kHelpNavy = [](QRgb c) {
+    return qRed(c) < 12 && qGreen(c) >= 28 && qGreen(c) <= 44 && qBlue(c) >= 80 && qBlue(c) <= 96;
+};
+const Tone kGold = [](QRgb c) { return qRed(c) > 225 && qGreen(c) > 185 && qBlue(c) < 140; };
 const Tone kWhite = [](QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; };
 const Tone kLightGrey = [](QRgb c) {
     return qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) > 180 && qRed(c) - qBlue(c) < 30;
@@ -776,6 +782,8 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then)
 
     QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
     QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
+    // The game returns from main here, so in the sanitizer build a leak ends it with an error.
+    QCOMPARE(m_game.exitCode(), 0);
 }
 
 void TestEndToEnd::aPlayerCoversEveryNumberSpinsOnceAndTheStandingIsStored() {
@@ -1012,15 +1020,34 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
         QVERIFY2(share(placed, numberArea(number), discTone(number)) <= 0.15,
                  qPrintable(QStringLiteral("no chip on %1 after placing by keys").arg(number)));
 
-    // The help of the mouse, for the pictures: a dozen lights its numbers, the wheel shows
-    // what the next spin risks. Both stay inside the table window.
-    // The help waits a moment before it shows, as tooltips do.
+    // The help of the mouse: a dozen lights its numbers, the wheel shows what the next spin
+    // risks, each in a popup inside the table window just below what it explains. The help
+    // waits a moment before it shows, as tooltips do; until then the popup of the keyboard's
+    // frame may still be on screen elsewhere.
+    const auto litNumbers = [](const QImage& p) {
+        std::vector<int> lit;
+        for (int number = 1; number <= 36; ++number)
+            if (share(p, numberArea(number), kGold) > 0.05)
+                lit.push_back(number);
+        return lit;
+    };
+    const auto popupCovers = [](const QRect& spot) {
+        return [spot](const QImage& p) { return share(p, spot, kHelpNavy) > 0.4; };
+    };
+    std::vector<int> secondDozen(12);
+    std::iota(secondDozen.begin(), secondDozen.end(), 13);
     pointAt(*table, {221 + 72, 16 + 232 + 24});
-    QThread::msleep(800);
-    shotOf(*table, run, QStringLiteral("k2-tooltip-douzaine"));
+    const auto belowTheDozen = popupCovers(QRect(280, 320, 30, 15));
+    const QImage dozenHelp =
+        shotOf(*table, run, QStringLiteral("k2-tooltip-douzaine"),
+               [&](const QImage& p) { return belowTheDozen(p) && litNumbers(p) == secondDozen; });
+    QVERIFY2(belowTheDozen(dozenHelp), "pointing at a dozen showed no help below it");
+    QCOMPARE(litNumbers(dozenHelp), secondDozen);
+    // What the popups say is checked by the table's own tests; the pictures are for people.
     pointAt(*table, {683 + 48, 35 + 44});
-    QThread::msleep(800);
-    shotOf(*table, run, QStringLiteral("k3-risk-preview"));
+    const auto belowTheWheel = popupCovers(QRect(762, 148, 28, 16));
+    const QImage riskHelp = shotOf(*table, run, QStringLiteral("k3-risk-preview"), belowTheWheel);
+    QVERIFY2(belowTheWheel(riskHelp), "pointing at the wheel showed no help below it");
     pointAt(*table, felt);
 
     keys({QStringLiteral("Escape"), QStringLiteral("space")});
@@ -1061,6 +1088,7 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
     pointAt(*farewell, {20, 30});
     keys({QStringLiteral("Return")});
     QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
+    QCOMPARE(m_game.exitCode(), 0);
 
     QSettings store(config + QStringLiteral("/Velquist/roulette.ini"), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Options/1")).toString(), QStringLiteral("-1"));

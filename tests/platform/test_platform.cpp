@@ -4,8 +4,10 @@
 #include "platform/random.h"
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
+#include "tests/support/logcapture.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,9 +19,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -88,6 +93,9 @@ private slots:
     void xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins_data();
     void xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins();
     void aSettingIsWrittenToANewFileThatReplacesTheOld();
+    void endingTheProgramReturnsFromTheEventLoopUnlessAHandlerWaits_data();
+    void endingTheProgramReturnsFromTheEventLoopUnlessAHandlerWaits();
+    void aProgramThatCannotStartIsLoggedWithItsReason();
 };
 
 void TestPlatform::timerTicksUntilDisabledAndTakesNewIntervalsFromInsideItsTick() {
@@ -707,6 +715,67 @@ void TestPlatform::modalDialogOpensCentredOverItsParent() {
     platform::setModalHook(nullptr);
     QCOMPARE(shown.size(), QSize(322, 292));
     QVERIFY((shown.center() - table.geometry().center()).manhattanLength() <= 1);
+}
+
+void TestPlatform::endingTheProgramReturnsFromTheEventLoopUnlessAHandlerWaits_data() {
+    QTest::addColumn<bool>("fromAWait");
+    QTest::newRow("from the event loop") << false;
+    // The waiting handler would go on with the game once the wait ended.
+    QTest::newRow("from a cooperative wait") << true;
+}
+
+void TestPlatform::endingTheProgramReturnsFromTheEventLoopUnlessAHandlerWaits() {
+    QFETCH(bool, fromAWait);
+    std::vector<int> endedAtOnce;
+    platform::setExitHandler([&](int code) {
+        endedAtOnce.push_back(code);
+        QCoreApplication::exit(-1);
+    });
+    const auto restore = qScopeGuard([] { platform::setExitHandler(nullptr); });
+    // The end comes without closing the windows, so that no closing handler runs.
+    class Window : public QWidget {
+    public:
+        int closings = 0;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override {
+            ++closings;
+            QWidget::closeEvent(event);
+        }
+    } window;
+    window.show();
+    QTimer::singleShot(0, [fromAWait] {
+        if (!fromAWait) {
+            platform::endProgram(3);
+            return;
+        }
+        bool ended = false;
+        QTimer::singleShot(0, [&ended] {
+            platform::endProgram(3);
+            ended = true;
+        });
+        platform::processEventsUntil([&] { return ended; });
+    });
+
+    const int returned = QCoreApplication::exec();
+    QCOMPARE(returned, fromAWait ? -1 : 3);
+    QCOMPARE(endedAtOnce, fromAWait ? std::vector<int>{3} : std::vector<int>{});
+    QCOMPARE(window.closings, 0);
+}
+
+void TestPlatform::aProgramThatCannotStartIsLoggedWithItsReason() {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("software"));
+    const LogCapture log;
+    QVERIFY(!platform::launcher().startProgram(missing, {}));
+    QVERIFY(!platform::launcher().startProgram(missing, {}));
+
+    const auto messages = log.of(QStringLiteral("roulette.platform"));
+    QCOMPARE(messages.size(), std::size_t(2));
+    QCOMPARE(messages[0].type, QtWarningMsg);
+    QVERIFY2(messages[0].text.startsWith("Cannot start " + missing + ": "),
+             qPrintable(messages[0].text));
+    QCOMPARE(messages[1].type, QtDebugMsg);
 }
 
 QTEST_MAIN(TestPlatform)

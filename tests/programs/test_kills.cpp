@@ -82,14 +82,33 @@ void killAfter(QProcess& process, int microseconds) {
 
 } // namespace
 
+// The kill moments come from a generator of this test's own, seeded afresh for each test
+// function. A failure names the seed; ROULETTE_KILL_SEED=<seed> draws the same moments again
+// (the machine's timing still varies around them).
 class KillTest : public QObject {
     Q_OBJECT
+public:
+    KillTest() {
+        bool given = false;
+        const uint seed = qEnvironmentVariable("ROULETTE_KILL_SEED").toUInt(&given);
+        m_seed = given ? seed : QRandomGenerator::system()->generate();
+    }
+
 private slots:
+    void init() { m_random.seed(m_seed); }
+    void cleanup() {
+        if (QTest::currentTestFailed())
+            qWarning("the kill moments were drawn with ROULETTE_KILL_SEED=%u", m_seed);
+    }
     void aKilledStartLeavesTheOldStoreOrTheNew();
     void aConfirmedStandingSurvivesAnyKill();
     void aConfirmedRecordSurvivesAnyKill();
     void aSessionThatEndsMidSpinClosesTheOrdinaryWay_data();
     void aSessionThatEndsMidSpinClosesTheOrdinaryWay();
+
+private:
+    quint32 m_seed = 0;
+    QRandomGenerator m_random;
 };
 
 void KillTest::aKilledStartLeavesTheOldStoreOrTheNew() {
@@ -114,7 +133,7 @@ void KillTest::aKilledStartLeavesTheOldStoreOrTheNew() {
     for (int i = 0; i < kills; ++i) {
         QProcess game;
         store.start(game, builtGame(), {});
-        killAfter(game, QRandomGenerator::global()->bounded(writesDoneUs * 3 / 2));
+        killAfter(game, m_random.bounded(writesDoneUs * 3 / 2));
         const QString found = store.value(QStringLiteral("Runtimes"));
         QVERIFY2(
             found == QString::number(runtimes) || found == QString::number(runtimes + 1),
@@ -141,7 +160,7 @@ void KillTest::aConfirmedStandingSurvivesAnyKill() {
         QProcess writer;
         store.start(writer, QStringLiteral(GAME_CHILD),
                     {QStringLiteral("write"), QString::number(stored)});
-        killAfter(writer, QRandomGenerator::global()->bounded(30000));
+        killAfter(writer, m_random.bounded(30000));
         long long confirmed = stored;
         for (const QByteArray& line : writer.readAllStandardOutput().split('\n')) {
             if (!line.isEmpty())

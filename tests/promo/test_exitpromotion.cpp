@@ -2,6 +2,7 @@
 #include "promo/config.h"
 #include "promo/exitpromotion.h"
 #include "tests/support/fakes.h"
+#include "tests/support/logcapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ private slots:
     void theDrawPicksThePage();
     void overManyClosingsThePagesComeUpAQuarterAQuarterAndAHalf();
     void aFolderWithShellCharactersGivesOneUnquotedProgramPath();
+    void aLaunchThatFailsIsLoggedFirstAsAWarning_data();
+    void aLaunchThatFailsIsLoggedFirstAsAWarning();
 };
 
 namespace {
@@ -142,4 +145,30 @@ void ExitPromotionTest::aFolderWithShellCharactersGivesOneUnquotedProgramPath() 
 }
 
 QTEST_MAIN(ExitPromotionTest)
+void ExitPromotionTest::aLaunchThatFailsIsLoggedFirstAsAWarning_data() {
+    QTest::addColumn<Beside>("beside");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the program") << Beside::Program
+                                 << "The advertisement program %1/software did not start";
+    QTest::newRow("a page") << Beside::Nothing << "No program opened " + promo::ProductPage3;
+}
+
+void ExitPromotionTest::aLaunchThatFailsIsLoggedFirstAsAWarning() {
+    QFETCH(Beside, beside);
+    QFETCH(QString, expected);
+    testing::TestEnvironment env;
+    putBesideTheGame(env.programFolder(), beside);
+    env.launcher.succeed = false;
+    const LogCapture log;
+    promo::ExitPromotion();
+    promo::ExitPromotion();
+
+    std::vector<QtMsgType> types;
+    for (const LogCapture::Message& message : log.of("roulette.promo")) {
+        if (message.text.startsWith(QString(expected).replace("%1", env.programFolder())))
+            types.push_back(message.type);
+    }
+    QCOMPARE(types, (std::vector<QtMsgType>{QtWarningMsg, QtDebugMsg}));
+}
+
 #include "test_exitpromotion.moc"

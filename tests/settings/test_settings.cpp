@@ -2,6 +2,7 @@
 #include "platform/system.h"
 #include "settings/settings.h"
 #include "tests/support/fakes.h"
+#include "tests/support/logcapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +65,8 @@ private slots:
     void brokenFileReadsAsDefaultsAndTakesNewValues();
     void valuesThatDecodeToDataOfAnotherKindAreNotTheGames();
     void storeThatCannotBeWrittenKeepsTheValueForThisRunOnly();
+    void refusedWritesAreLoggedWithFolderAndReasonFirstAsAWarning();
+    void aSoundSwitchThatIsNotANumberIsLoggedOnceAsAWarning();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data();
     void whatIsNotARegularFileIsNeitherFollowedNorWaitedFor();
     void handEditedLinesSurviveAWriteByteForByte_data();
@@ -211,6 +214,41 @@ void TestSettings::storeThatCannotBeWrittenKeepsTheValueForThisRunOnly() {
     QCOMPARE(platform::readSetting(QStringLiteral("roulette"), QStringLiteral("Options"),
                                    QStringLiteral("Sounds"), QStringLiteral("1")),
              QStringLiteral("1"));
+}
+
+// Every caller but the end of a game went on silently when its value was not stored.
+void TestSettings::refusedWritesAreLoggedWithFolderAndReasonFirstAsAWarning() {
+    testing::TestEnvironment env;
+    QFile blocker(env.configFolder() + QStringLiteral("/Velquist"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const LogCapture log;
+    QVERIFY(!WriteSetting("Runtimes", "1"));
+    QVERIFY(!WriteSetting("Version", "1.2.0"));
+
+    const auto messages = log.of("roulette.settings");
+    QCOMPARE(messages.size(), std::size_t(2));
+    QCOMPARE(messages[0].type, QtWarningMsg);
+    QCOMPARE(messages[0].text,
+             "Cannot store Runtimes in " + blocker.fileName() + ": Not a directory");
+    QCOMPARE(messages[1].type, QtDebugMsg);
+    QCOMPARE(messages[1].text,
+             "Cannot store Version in " + blocker.fileName() + ": Not a directory");
+}
+
+void TestSettings::aSoundSwitchThatIsNotANumberIsLoggedOnceAsAWarning() {
+    testing::TestEnvironment env;
+    env.writeSettingsFile("[Options]\nSounds=laut\n");
+    const LogCapture log;
+    QCOMPARE(settings::SoundsOn(), std::nullopt);
+    QCOMPARE(settings::SoundsOn(), std::nullopt);
+
+    const auto messages = log.of("roulette.settings");
+    QCOMPARE(messages.size(), std::size_t(2));
+    QCOMPARE(messages[0].type, QtWarningMsg);
+    QVERIFY2(messages[0].text.startsWith("The sound switch \"laut\" in " + env.settingsFile()),
+             qPrintable(messages[0].text));
+    QCOMPARE(messages[1].type, QtDebugMsg);
 }
 
 void TestSettings::whatIsNotARegularFileIsNeitherFollowedNorWaitedFor_data() {

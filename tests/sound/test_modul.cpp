@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "sound/modul.h"
 #include "tests/support/fakes.h"
+#include "tests/support/logcapture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,6 +125,9 @@ private slots:
     void soundFilesThatCannotEndAreNeverRead_data();
     void soundFilesThatCannotEndAreNeverRead();
     void aSoundFileThatFailedIsNotReadAgain();
+    void aSoundThatCannotBePlayedIsLoggedOnceAsAWarning_data();
+    void aSoundThatCannotBePlayedIsLoggedOnceAsAWarning();
+    void aRequestThatThrowsIsLoggedAndEndsWithoutSound();
 
 private:
     // SDL's disk driver writes the mix to a file instead of a sound card. The real devices are
@@ -267,6 +271,7 @@ void TestModul::realDeviceMakesTheSoundAndStopSilencesIt() {
     Modul::Sound("tone.wav", 1);
     QTest::qWait(300);
     Modul::Sound("tone.wav", 0);
+    platform::settleSoundDevices();
     QFile mix(output);
     QTRY_VERIFY(mix.size() > 0);
     const qint64 whenStopped = mix.size();
@@ -274,8 +279,12 @@ void TestModul::realDeviceMakesTheSoundAndStopSilencesIt() {
     QVERIFY(mix.open(QIODevice::ReadOnly));
     const QByteArray data = mix.readAll();
     // The disk driver writes stereo 16-bit frames; look at what came before and after the stop.
+    // The stop has been carried out when the size is read, but what the device mixed before it
+    // reaches the file a few buffers of 512 frames later: the one being written and what the
+    // audio library converted ahead.
+    constexpr qsizetype mixedAhead = 4 * 512 * 2;
     const double playing = loudness(data, 0, whenStopped / 2);
-    const double stopped = loudness(data, whenStopped / 2 + 4096, data.size() / 2);
+    const double stopped = loudness(data, whenStopped / 2 + mixedAhead, data.size() / 2);
     QVERIFY2(playing > 1000, qPrintable(QString::number(playing)));
     QVERIFY2(stopped < 1, qPrintable(QString::number(stopped)));
 }
@@ -289,11 +298,16 @@ void TestModul::restartingASoundPlaysItOnceFromTheBeginning() {
     writeTone(env.programFolder() + "/level.wav", true);
 
     Modul::Sound("level.wav", 1);
-    QTest::qWait(300);
+    platform::settleSoundDevices();
+    // The restart comes while the first start plays (the level lasts one second).
+    QTRY_VERIFY(peak(contents(m_mix)) > 0);
     Modul::Sound("level.wav", 1);
-    QTest::qWait(300);
+    platform::settleSoundDevices();
+    // Long enough after the restart for a second copy to show: a tenth of a second.
+    const qint64 atRestart = QFileInfo(m_mix).size();
+    QTRY_VERIFY(QFileInfo(m_mix).size() > atRestart + 4410 * 4);
     Modul::Sound("level.wav", 0);
-    QTest::qWait(100);
+    platform::settleSoundDevices();
 
     // Two copies at once would add up to twice the level.
     const QByteArray data = contents(m_mix);
@@ -409,6 +423,62 @@ void TestModul::aSoundFileThatFailedIsNotReadAgain() {
     }
     ::close(watcher);
     QCOMPARE(opens, 1);
+}
+
+void TestModul::aSoundThatCannotBePlayedIsLoggedOnceAsAWarning_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing file") << QByteArray() << "Cannot open the sound %1: No such file";
+    QTest::newRow("not a sound") << QByteArray("RIFF\x10\0\0\0WAVEjunkjunkjunk", 24)
+                                 << "Cannot play the sound %1: ";
+}
+
+void TestModul::aSoundThatCannotBePlayedIsLoggedOnceAsAWarning() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    testing::TestEnvironment env;
+    platform::setSoundDevices(nullptr);
+    const LogCapture log;
+    const QStringList names{"first.wav", "second.wav"};
+    for (const QString& name : names) {
+        if (content.isEmpty())
+            continue;
+        QFile file(env.programFolder() + '/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    for (const QString& name : names)
+        Modul::Sound(name, 1);
+    platform::settleSoundDevices();
+
+    const auto messages = log.of("roulette.sound");
+    QCOMPARE(messages.size(), std::size_t(2));
+    // The first with its path and reason where a player sees it, the second only on request.
+    QCOMPARE(messages[0].type, QtWarningMsg);
+    QVERIFY2(messages[0].text.startsWith(expected.arg(env.programFolder() + "/first.wav")),
+             qPrintable(messages[0].text));
+    QCOMPARE(messages[1].type, QtDebugMsg);
+    QVERIFY2(messages[1].text.startsWith(expected.arg(env.programFolder() + "/second.wav")),
+             qPrintable(messages[1].text));
+}
+
+void TestModul::aRequestThatThrowsIsLoggedAndEndsWithoutSound() {
+    class ThrowingSounds final : public platform::SoundDevices {
+    public:
+        void play(const QString&) override { throw std::runtime_error("no memory left"); }
+        void stop(const QString&) override { throw std::runtime_error("no memory left"); }
+    } sounds;
+    testing::TestEnvironment env;
+    platform::setSoundDevices(&sounds);
+    const LogCapture log;
+    Modul::Sound("SOUND7.WAV", 1);
+    Modul::Sound("SOUND7.WAV", 0);
+
+    const auto messages = log.of("roulette.sound");
+    QCOMPARE(messages.size(), std::size_t(2));
+    QCOMPARE(messages[0].type, QtWarningMsg);
+    QCOMPARE(messages[0].text, "The sound SOUND7.WAV was not requested: no memory left");
+    QCOMPARE(messages[1].type, QtDebugMsg);
 }
 
 QTEST_MAIN(TestModul)

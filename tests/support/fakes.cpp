@@ -44,6 +44,7 @@ TestEnvironment::TestEnvironment(bool withReadme) {
     platform::setSoundDevices(&sounds);
     platform::setSleeper([this](int ms) { sleeps.push_back(ms); });
     platform::setExitHandler([this](int code) { exits.push_back(code); });
+    platform::setEndHandler([this](int code) { exits.push_back(code); });
     platform::setStopMessageHandler([this](const QString& text, const QString& title) {
         stopMessages.push_back({text, title});
     });
@@ -65,6 +66,7 @@ TestEnvironment::~TestEnvironment() {
     platform::setSoundDevices(nullptr);
     platform::setSleeper(nullptr);
     platform::setExitHandler(nullptr);
+    platform::setEndHandler(nullptr);
     platform::setStopMessageHandler(nullptr);
     platform::setModalHook(nullptr);
 }

@@ -37,6 +37,10 @@ int stakeShown(const frmRoulette& w) {
 int winShown(const frmRoulette& w) {
     return w.controls().winDisplay->text().trimmed().toInt();
 }
+// A shown figure and the tally's as text that names the spin, so that a failure says where.
+QString atSpin(int spin, const char* what, int value) {
+    return QStringLiteral("spin %1: %2 %3").arg(spin).arg(QLatin1String(what)).arg(value);
+}
 QString boardEntry(const frmRoulette& w, int i) {
     return w.controls().boardBoxes[static_cast<std::size_t>(i)]->text().trimmed();
 }
@@ -157,7 +161,6 @@ void TableSoak::aLongRunKeepsEveryChipAndTheBoard() {
     std::deque<int> drawn;
     std::array<int, 37> frequency{};
     int games = 0;
-    int mismatches = 0;
     qint64 rssAfterWarmUp = 0;
     const int warmUp = std::min(50, spins / 4);
     const auto newGame = [&] {
@@ -204,7 +207,9 @@ void TableSoak::aLongRunKeepsEveryChipAndTheBoard() {
             w->PlaceChip(0);
             tally.place(0, 1);
         }
-        QCOMPARE(balanceShown(*w) + stakeShown(*w), tally.balance + tally.staked());
+        QCOMPARE(
+            atSpin(spin, "balance and stake shown before it", balanceShown(*w) + stakeShown(*w)),
+            atSpin(spin, "balance and stake shown before it", tally.balance + tally.staked()));
 
         w->Spin();
         platform::processEventsUntil(
@@ -221,12 +226,13 @@ void TableSoak::aLongRunKeepsEveryChipAndTheBoard() {
             newGame();
             continue;
         }
-        if (w->game().balance() + stakeShown(*w) + winShown(*w) != tally.balance + tally.staked() ||
-            balanceShown(*w) != tally.balance || stakeShown(*w) != tally.staked())
-            ++mismatches;
-        QCOMPARE(w->game().balance(), tally.balance);
-        QCOMPARE(stakeShown(*w), tally.staked());
-        QCOMPARE(winShown(*w), 0);
+        QCOMPARE(atSpin(spin, "balance shown", balanceShown(*w)),
+                 atSpin(spin, "balance shown", tally.balance));
+        QCOMPARE(atSpin(spin, "balance kept", w->game().balance()),
+                 atSpin(spin, "balance kept", tally.balance));
+        QCOMPARE(atSpin(spin, "stake shown", stakeShown(*w)),
+                 atSpin(spin, "stake shown", tally.staked()));
+        QCOMPARE(atSpin(spin, "win shown", winShown(*w)), atSpin(spin, "win shown", 0));
         for (int i = 1; i <= 20; ++i) {
             const QString expected = i <= static_cast<int>(drawn.size())
                                          ? QString::number(drawn[static_cast<std::size_t>(i - 1)])
@@ -244,11 +250,9 @@ void TableSoak::aLongRunKeepsEveryChipAndTheBoard() {
     double chiSquare = 0;
     for (int count : frequency)
         chiSquare += (count - expected) * (count - expected) / expected;
-    qInfo("soak: %d spins, %d games, %d messages, %d tally mismatches, chi-square %.1f, "
+    qInfo("soak: %d spins, %d games, %d messages, chi-square %.1f, "
           "RSS after warm-up %.2f MiB, at the end %.2f MiB",
-          spins, games, messages, mismatches, chiSquare, rssAfterWarmUp / 1048576.0,
-          rssAtEnd / 1048576.0);
-    QCOMPARE(mismatches, 0);
+          spins, games, messages, chiSquare, rssAfterWarmUp / 1048576.0, rssAtEnd / 1048576.0);
     QVERIFY2(chiSquare < 77, qPrintable(QString::number(chiSquare)));
     // The sanitizers keep freed memory in quarantine on purpose, so only a plain build can
     // tell a leak by the resident size.

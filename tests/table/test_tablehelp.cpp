@@ -1,6 +1,8 @@
 #include "tests/table/tablefixture.h"
 
 #include "insight/fieldhelp.h"
+#include "outlook/outlookwindow.h"
+#include "stats/statswindow.h"
 #include "table/fieldareas.h"
 #include "table/tablehelp.h"
 
