@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRect>
 #include <QScopeGuard>
@@ -1292,10 +1293,19 @@ QImage TestEndToEnd::spinOnceByKeys(const QString& name, bool pressKeysMeanwhile
 // passed 10, Escape stopped the count-up's clicks and F2 opened the statistics. The displays and
 // the chips on the table after such a spin must read as after a spin without those keys.
 void TestEndToEnd::keysPressedDuringTheSpinChangeNothing() {
-    const QImage quiet = spinOnceByKeys(QStringLiteral("quiet"), false);
+    QImage quiet = spinOnceByKeys(QStringLiteral("quiet"), false);
     QVERIFY2(!quiet.isNull(), "the game without keys during the spin did not play through");
-    const QImage meddled = spinOnceByKeys(QStringLiteral("meddled"), true);
+    QImage meddled = spinOnceByKeys(QStringLiteral("meddled"), true);
     QVERIFY2(!meddled.isNull(), "the game with keys during the spin did not play through");
+    // The two spins come up on numbers of their own, and the marker of the number that came up
+    // lies beside its chip until the next placement: its place is left out on every number.
+    for (QImage* shot : {&quiet, &meddled}) {
+        QPainter blank(shot);
+        for (int number = 0; number <= 36; ++number) {
+            const QPoint centre = numberArea(number).center();
+            blank.fillRect(QRect(centre + QPoint(0, 2), QSize(24, 24)), Qt::magenta);
+        }
+    }
     const struct {
         const char* name;
         QRect area;
