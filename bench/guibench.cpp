@@ -23,7 +23,7 @@ int runGuiBenchmarks(int argc, char** argv) {
     QTemporaryDir config;
     platform::setConfigFolder(config.path());
     platform::setProgramName(QStringLiteral("roulette"));
-    WriteSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
+    settings::WriteSetting(QStringLiteral("Sounds"), QStringLiteral("1"));
     const QDir programs(QDir(QCoreApplication::applicationDirPath()).filePath("../bin"));
     if (QFileInfo::exists(programs.filePath(QStringLiteral("gewinn.wav"))))
         platform::setProgramFolder(programs.canonicalPath());

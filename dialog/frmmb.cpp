@@ -81,11 +81,11 @@ frmMB::frmMB(QWidget* parent)
     cmdOK->setDefault(true);
 
     connect(cmdJa, &QPushButton::clicked, this, [this] {
-        Yes = platform::True;
+        Yes = true;
         done(0);
     });
     connect(cmdNein, &QPushButton::clicked, this, [this] {
-        Yes = platform::False;
+        Yes = false;
         done(0);
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { done(0); });
@@ -107,7 +107,7 @@ QPushButton* frmMB::makeButton(int x, int y) {
 }
 
 void frmMB::Load() {
-    Yes = platform::False;
+    Yes = false;
     setWindowTitle(QStringLiteral("TITEL"));
     SetText(QStringLiteral("messageText"));
     cmdJa->setText(QStringLiteral("&Ja"));
@@ -129,12 +129,6 @@ void frmMB::SetText(const QString& text) {
     }
     messageText->setGeometry(kTextLeft, kTextTop, kTextWidth,
                              qMin(messageText->heightForWidth(kTextWidth), kTextMaxHeight));
-}
-
-void frmMB::done(int result) {
-    if (Yes != platform::True)
-        Yes = platform::False;
-    QDialog::done(result);
 }
 
 void frmMB::paintEvent(QPaintEvent*) {

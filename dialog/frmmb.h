@@ -1,10 +1,6 @@
 #pragma once
 
-#include "platform/flags.h"
-
 #include <QDialog>
-
-#include <cstdint>
 
 class QLabel;
 class QPushButton;
@@ -17,9 +13,9 @@ class frmMB : public QDialog {
 public:
     explicit frmMB(QWidget* parent = nullptr);
 
-    // True (-1) once "&Ja" was pressed in the current showing; kept after the dialog closes so
-    // that the caller can read the answer.
-    std::int16_t Yes = platform::False;
+    // Set once "&Ja" was pressed in the current showing; kept after the dialog closes so that
+    // the caller can read the answer.
+    bool Yes = false;
 
     QLabel* messageText = nullptr;
     QPushButton* cmdJa = nullptr;
@@ -29,8 +25,6 @@ public:
     void Load();
     // The label keeps its width and grows downwards to fit the wrapped lines.
     void SetText(const QString& text);
-
-    void done(int result) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

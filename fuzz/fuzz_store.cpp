@@ -35,14 +35,14 @@ namespace {
 QStringList readAll() {
     QStringList values;
     for (const char* key : kKeys)
-        values << ReadSetting(QString::fromLatin1(key), QStringLiteral("<absent>"));
+        values << settings::ReadSetting(QString::fromLatin1(key), QStringLiteral("<absent>"));
     return values;
 }
 
 // Writes key and checks that it reads back and that every other key reads as before.
 void writeKeepingTheRest(const char* key, const QString& value) {
     const QStringList before = readAll();
-    if (!WriteSetting(QString::fromLatin1(key), value))
+    if (!settings::WriteSetting(QString::fromLatin1(key), value))
         std::abort();
     const QStringList after = readAll();
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     readAll();
     settings::SoundsOn();
-    settings::LenientNumber(ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
+    settings::LenientNumber(settings::ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
 
     // Any text is taken over by a write, which keeps what every other key reads.
     writeKeepingTheRest("Runtimes", QStringLiteral("42"));

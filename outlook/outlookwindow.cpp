@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace outlook {
+
 namespace {
 
 using insightwindow::kFaint;
@@ -246,3 +248,5 @@ bool OutlookWindow::event(QEvent* event) {
         refresh();
     return QDialog::event(event);
 }
+
+} // namespace outlook

@@ -12,6 +12,8 @@
 
 class QTimer;
 
+namespace outlook {
+
 // Where the bets on the table lead if they stay there and are renewed every spin: a fan chart
 // of the exact distribution of the balance for 10, 50, 100 or 200 spins, the chances of being
 // ahead, of doubling and of having to stop, and one plain sentence. It tells what the chips do,
@@ -59,3 +61,5 @@ private:
     int m_horizon = insight::kOutlookHorizons.front();
     QTimer* m_slices = nullptr;
 };
+
+} // namespace outlook

@@ -1,6 +1,5 @@
 #include "promo/exitpromotion.h"
 
-#include "platform/flags.h"
 #include "platform/launcher.h"
 #include "platform/logging.h"
 #include "platform/random.h"
@@ -21,7 +20,7 @@ void ExitPromotion() {
     const QString advertisement = platform::pathInProgramFolder(QStringLiteral("software"));
     // A program that is there but will not run (no execute right, a broken file) leaves the
     // player the web page instead of nothing.
-    if (Modul::FileExists(advertisement) == platform::True) {
+    if (Modul::FileExists(advertisement)) {
         if (platform::launcher().startProgram(advertisement, {}))
             return;
         platform::logFailure(lcPromo, "start",

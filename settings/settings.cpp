@@ -69,6 +69,8 @@ constexpr SaveProblem kSaveProblems[] = {
 
 } // namespace
 
+namespace settings {
+
 QString ReadSetting(const QString& key, const QString& fallback) {
     const auto refused = refusedWrites().constFind(refusedWriteKey(key));
     if (refused != refusedWrites().cend())
@@ -97,8 +99,6 @@ bool WriteSettingBytes(const QString& key, const QByteArray& value) {
             .arg(key, failure.folder, QString::fromLocal8Bit(std::strerror(failure.error))));
     return false;
 }
-
-namespace settings {
 
 long long LenientNumber(const QString& text) {
     qsizetype i = 0;

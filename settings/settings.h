@@ -10,6 +10,8 @@
 // The game's per-user settings: section "Options" of the store named after the program file.
 // Every value is text; numbers are stored as plain decimal text.
 
+namespace settings {
+
 // The stored text, or fallback when the key does not exist (an empty stored text is returned
 // as it is).
 QString ReadSetting(const QString& key, const QString& fallback);
@@ -19,8 +21,6 @@ QString ReadSetting(const QString& key, const QString& fallback);
 bool WriteSetting(const QString& key, const QString& value);
 // The same for a path's own bytes: a folder name that is not valid text is stored as it is.
 bool WriteSettingBytes(const QString& key, const QByteArray& value);
-
-namespace settings {
 
 // The number that the text begins with, after leading blanks ("12abc" is 12, "abc" is 0).
 long long LenientNumber(const QString& text);

@@ -1,6 +1,5 @@
 #include "sound/modul.h"
 
-#include "platform/flags.h"
 #include "platform/logging.h"
 #include "platform/sounddevices.h"
 #include "platform/system.h"
@@ -55,19 +54,19 @@ void Pause(std::int32_t tenths) {
     platform::sleepMs(static_cast<int>(qMax(0LL, milliseconds)));
 }
 
-std::int16_t FileExists(const QString& path) {
+bool FileExists(const QString& path) {
     return FileExists(platform::nativeFromPath(path));
 }
 
-std::int16_t FileExists(const QByteArray& nativePath) {
+bool FileExists(const QByteArray& nativePath) {
     // Only regular files; opened without waiting, as a named pipe would wait for a writer.
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return platform::False;
+        return false;
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    return regular ? platform::True : platform::False;
+    return regular;
 }
 
 } // namespace Modul

@@ -18,11 +18,10 @@ void Sound(const QString& name, std::int16_t mode);
 // std::overflow_error when the milliseconds leave the 32-bit range.
 void Pause(std::int32_t tenths);
 
-// True (-1) when the file can be opened for reading, False (0) otherwise (a folder, a named
-// pipe or a device included).
-std::int16_t FileExists(const QString& path);
+// Whether the file can be opened for reading; a folder, a named pipe or a device cannot.
+bool FileExists(const QString& path);
 // The same for a path as the system's bytes, which need not be valid text.
-std::int16_t FileExists(const QByteArray& nativePath);
+bool FileExists(const QByteArray& nativePath);
 
 // The full path a sound name is played from: ".mid" is added unless the name ends in ".wav".
 QString SoundPath(const QString& name);

@@ -3,7 +3,6 @@
 #include "assets/art.h"
 #include "game/game.h"
 #include "platform/events.h"
-#include "platform/flags.h"
 #include "platform/fonts.h"
 #include "platform/settingsbackend.h"
 #include "settings/recordstore.h"
@@ -191,11 +190,11 @@ void frmAnfang::Load() {
                                 : QStringLiteral("Die Datei Ihrer Punkte-Stände lässt sich nicht "
                                                  "lesen."),
                             setAside->path),
-                   QStringLiteral("Achtung"), platform::False);
+                   QStringLiteral("Achtung"), frmRoulette::Ask::Notice);
     }
-    if (ReadSetting(QStringLiteral("First"), QString()).isEmpty()) {
+    if (settings::ReadSetting(QStringLiteral("First"), QString()).isEmpty()) {
         // The standings of a first start belong to nobody; they are not even read.
-        WriteSetting(QStringLiteral("First"), QStringLiteral("1"));
+        settings::WriteSetting(QStringLiteral("First"), QStringLiteral("1"));
     } else {
         const std::array<QLabel*, 3> labels{standing250, standing100, standing50};
         for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -206,7 +205,7 @@ void frmAnfang::Load() {
             // another spelling ("1e5", "+7") shows the number it counts as, as the game writes
             // it.
             const std::optional<std::int32_t> standing =
-                settings::StrictStanding(ReadSetting(key, QStringLiteral("0")));
+                settings::StrictStanding(settings::ReadSetting(key, QStringLiteral("0")));
             if (standing.value_or(0) == 0)
                 continue;
             labels[i]->setText(QString::number(*standing));
@@ -230,7 +229,8 @@ void frmAnfang::Choose(int index) {
 void frmAnfang::soundSwitchChanged() {
     const bool on = soundSwitch->isChecked();
     soundCaption->setText(on ? kSoundOn : kSoundOff);
-    WriteSetting(QStringLiteral("Sounds"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    settings::WriteSetting(QStringLiteral("Sounds"),
+                           on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmAnfang::soundCaptionClick() {
@@ -239,14 +239,14 @@ void frmAnfang::soundCaptionClick() {
 
 void frmAnfang::clearStandingsClick() {
     if (m_table.MB(QStringLiteral("Alle Punkte-Stände löschen?"), QStringLiteral("Achtung"),
-                   platform::True) != 6)
+                   frmRoulette::Ask::Question) != frmRoulette::Answer::Yes)
         return;
     // A standing the store would not clear is still there, and comes back at the next start:
     // its label stays, and the player is told why.
     const std::array<QLabel*, 3> labels{standing250, standing100, standing50};
     std::optional<platform::SettingsWriteFailure> failure;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (WriteSetting(standingKey(i), QStringLiteral("0")))
+        if (settings::WriteSetting(standingKey(i), QStringLiteral("0")))
             labels[i]->hide();
         else if (!failure)
             failure = platform::lastSettingsWriteFailure();
@@ -254,7 +254,7 @@ void frmAnfang::clearStandingsClick() {
     if (failure)
         m_table.MB(QStringLiteral("Die Punkte-Stände konnten leider nicht gelöscht werden!\n") +
                        settings::WriteFailureReason(*failure),
-                   QStringLiteral("Achtung"), platform::False);
+                   QStringLiteral("Achtung"), frmRoulette::Ask::Notice);
 }
 
 void frmAnfang::recordClick() {
@@ -265,7 +265,7 @@ void frmAnfang::recordClick() {
     showRecord(loaded.record);
     if (!loaded.setAsidePath.isEmpty())
         m_table.MB(settings::SetAsideText(loaded.setAsidePath), QStringLiteral("Achtung"),
-                   platform::False);
+                   frmRoulette::Ask::Notice);
 }
 
 // The three game types side by side, in the order of the choices below them.
@@ -290,7 +290,7 @@ void frmAnfang::showRecord(const insight::Record& record) {
 
 void frmAnfang::clearRecordClick() {
     if (m_table.MB(QStringLiteral("Die ganze Bilanz löschen?"), QStringLiteral("Achtung"),
-                   platform::True) != 6)
+                   frmRoulette::Ask::Question) != frmRoulette::Answer::Yes)
         return;
     // A record the store would not clear is still there: the panel keeps showing it.
     settings::ClearRecord();

@@ -2,7 +2,6 @@
 
 #include "assets/art.h"
 #include "platform/dialogframe.h"
-#include "platform/flags.h"
 #include "platform/fonts.h"
 #include "platform/random.h"
 #include "platform/system.h"
@@ -82,8 +81,7 @@ bool frmSplash::Load() {
         platform::exitNow(1);
         return false;
     }
-    if (Modul::FileExists(platform::nativePathInProgramFolder(QStringLiteral("lesen.txt"))) !=
-        platform::True) {
+    if (!Modul::FileExists(platform::nativePathInProgramFolder(QStringLiteral("lesen.txt")))) {
         platform::showStopMessage(
             QStringLiteral(
                 "Fehler beim Laden!\r\nBitte installieren Sie Velquist´s Roulette erneut!"),
@@ -103,10 +101,10 @@ void frmSplash::RecordStart() {
     if (!m_startToRecord)
         return;
     m_startToRecord = false;
-    WriteSetting(QStringLiteral("Version"), VersionText());
-    const long long runtimes =
-        settings::LenientNumber(ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
-    WriteSetting(QStringLiteral("Runtimes"), QString::number(runtimes + 1));
+    settings::WriteSetting(QStringLiteral("Version"), VersionText());
+    const long long runtimes = settings::LenientNumber(
+        settings::ReadSetting(QStringLiteral("Runtimes"), QStringLiteral("0")));
+    settings::WriteSetting(QStringLiteral("Runtimes"), QString::number(runtimes + 1));
 }
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
@@ -138,6 +136,6 @@ void frmSplash::closeEvent(QCloseEvent* event) {
     // Closed before its time (the session ended during the splash), the game never got going
     // and leaves the store as a killed start would.
     if (m_table)
-        WriteSettingBytes(QStringLiteral("Inst_Path"), platform::nativeProgramFolder());
+        settings::WriteSettingBytes(QStringLiteral("Inst_Path"), platform::nativeProgramFolder());
     event->accept();
 }

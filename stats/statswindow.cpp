@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace stats {
+
 namespace {
 
 using insightwindow::kFaint;
@@ -243,3 +245,5 @@ bool StatisticsWindow::event(QEvent* event) {
         refresh();
     return QDialog::event(event);
 }
+
+} // namespace stats

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QLabel>
 
+namespace stats {
+
 // The statistics of the game being played: how often each number came up against how often it
 // should have, the shares of red, black and zero, the balance spin by spin, and a plain verdict
 // whether the numbers look like a fair wheel. No hot or cold numbers: past numbers say nothing
@@ -32,3 +34,5 @@ private:
     QWidget* m_counts = nullptr;
     QWidget* m_balance = nullptr;
 };
+
+} // namespace stats

@@ -3,7 +3,6 @@
 #include "assets/art.h"
 #include "dialog/frmmb.h"
 #include "platform/events.h"
-#include "platform/flags.h"
 #include "platform/fonts.h"
 #include "platform/logging.h"
 #include "platform/random.h"
@@ -406,22 +405,22 @@ void frmRoulette::ChooseGame(std::int16_t gameType, std::int32_t stock) {
     showBalance();
 }
 
-int frmRoulette::MB(const QString& strText, const QString& strTitel, std::int16_t Frage) {
-    int result = 0;
+frmRoulette::Answer frmRoulette::MB(const QString& strText, const QString& strTitel, Ask Frage) {
+    Answer result = Answer::NotShown;
     try {
         if (!m_mb)
             m_mb = new frmMB(this);
         m_mb->Load();
         m_mb->setWindowTitle(strTitel);
         m_mb->SetText(strText);
-        if (Frage == platform::True) {
+        if (Frage == Ask::Question) {
             m_mb->cmdOK->hide();
         } else {
             m_mb->cmdJa->hide();
             m_mb->cmdNein->hide();
         }
         platform::execModal(*m_mb);
-        result = m_mb->Yes == platform::True ? 6 : 7;
+        result = m_mb->Yes ? Answer::Yes : Answer::No;
     } catch (const std::exception& error) {
         // Only making the window can fail (out of memory). The game goes on as if the message
         // had been read: a question counts as neither answer, so nothing is done on its behalf.
@@ -467,7 +466,7 @@ void frmRoulette::SelectChip(std::int16_t v) {
     if (taken == game::ChipTaken::NotNow)
         return;
     if (taken == game::ChipTaken::NotCovered) {
-        MB(QStringLiteral("Soviel ist nicht mehr zur Verfügung!"), kSorry, platform::False);
+        MB(QStringLiteral("Soviel ist nicht mehr zur Verfügung!"), kSorry, Ask::Notice);
         return;
     }
     const Controls& ui = m_ui;
@@ -509,7 +508,7 @@ void frmRoulette::PlaceChip(std::int16_t p) {
         placement.outcome == game::Placement::Outcome::NoSuchField)
         return;
     if (placement.outcome == game::Placement::Outcome::FieldFull) {
-        MB(QStringLiteral("Da ist bereits der Maximalbetrag gesetzt!"), kSorry, platform::False);
+        MB(QStringLiteral("Da ist bereits der Maximalbetrag gesetzt!"), kSorry, Ask::Notice);
         return;
     }
     Modul::Sound(kClick, 1);
@@ -517,7 +516,7 @@ void frmRoulette::PlaceChip(std::int16_t p) {
     showBalance();
     if (placement.outcome == game::Placement::Outcome::NoChipInHand)
         MB(QStringLiteral("Vorher bitte einen Betrag wählen!"), QStringLiteral("Achtung"),
-           platform::False);
+           Ask::Notice);
     if (placement.stake >= 1) {
         m_ui.fieldAreas[static_cast<std::size_t>(p)]->setPicture(stakePicture(placement.stake));
         m_ui.winningMarker->hide();
@@ -683,7 +682,7 @@ void frmRoulette::Spin() {
     showChipDropped();
     m_help->turnChanged();
     if (start == game::SpinStart::NothingStaked) {
-        MB(QStringLiteral("Bitte erst einmal etwas setzen!"), kSorry, platform::False);
+        MB(QStringLiteral("Bitte erst einmal etwas setzen!"), kSorry, Ask::Notice);
         return;
     }
     m_ui.winningMarker->hide();
@@ -734,30 +733,29 @@ void frmRoulette::EndGame() {
     const game::Standing standing = m_game.standing();
     m_ui.balanceDisplay->setText(QString::number(standing.finalBalance));
     if (!m_game.played()) {
-        MB(QStringLiteral("Vielleicht das nächste Mal..."), QStringLiteral("Schade"),
-           platform::False);
+        MB(QStringLiteral("Vielleicht das nächste Mal..."), QStringLiteral("Schade"), Ask::Notice);
         close();
         return;
     }
     const QString title = QStringLiteral("Endstand");
     if (standing.net < 0)
         MB(QStringLiteral("Sie haben leider %1 Jetons verspielt!").arg(-standing.net), title,
-           platform::False);
+           Ask::Notice);
     else
         MB(QStringLiteral("Sie haben %1 Jetons in diesem Spiel gut gemacht!").arg(standing.net),
-           title, platform::False);
+           title, Ask::Notice);
     // Told once, so that a player whose folder is broken does not count on a standing.
-    if (!WriteSetting(QString::number(standing.key), QString::number(standing.net)))
+    if (!settings::WriteSetting(QString::number(standing.key), QString::number(standing.net)))
         MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
-           platform::False);
+           Ask::Notice);
     if (const QString aside = RecordGame(); !aside.isEmpty())
-        MB(settings::SetAsideText(aside), QStringLiteral("Achtung"), platform::False);
+        MB(settings::SetAsideText(aside), QStringLiteral("Achtung"), Ask::Notice);
     FinishGame();
 }
 
 void frmRoulette::FinishGame() {
     m_finished = true;
-    MB(QStringLiteral("Danke fürs Spielen :-)"), QStringLiteral("Spielende"), platform::False);
+    MB(QStringLiteral("Danke fürs Spielen :-)"), QStringLiteral("Spielende"), Ask::Notice);
     platform::endProgram(0);
 }
 

@@ -90,8 +90,14 @@ public:
     // A game type with any balance, for games set up away from the start screen.
     void ChooseGame(std::int16_t gameType, std::int32_t stock);
 
-    // Every message and the one question of the game: 6 for Ja, 7 otherwise, 0 on failure.
-    int MB(const QString& strText, const QString& strTitel, std::int16_t Frage);
+    // A message has only "&OK"; a question has "&Ja" and "&Nein".
+    enum class Ask { Notice, Question };
+    Q_ENUM(Ask)
+    // NotShown when the window could not be made: a question then counts as neither answer.
+    enum class Answer { Yes, No, NotShown };
+    Q_ENUM(Answer)
+    // Every message and the one question of the game.
+    Answer MB(const QString& strText, const QString& strTitel, Ask Frage);
 
     // What the clicks and ticks do; public so that tests drive them the way the clicks do.
     void SelectChip(std::int16_t v);

@@ -325,17 +325,17 @@ void TableHelp::toggleStatistics() {
         showStatistics();
 }
 
-StatisticsWindow* TableHelp::statisticsWindow() const {
+stats::StatisticsWindow* TableHelp::statisticsWindow() const {
     return m_statistics;
 }
 
-OutlookWindow* TableHelp::outlookWindow() const {
+outlook::OutlookWindow* TableHelp::outlookWindow() const {
     return m_outlook;
 }
 
 void TableHelp::showStatistics() {
     if (!m_statistics) {
-        m_statistics = new StatisticsWindow(m_game, &m_table);
+        m_statistics = new stats::StatisticsWindow(m_game, &m_table);
         // F2 closes it again from inside, as it opened it from the table.
         m_statistics->installEventFilter(this);
     }
@@ -351,7 +351,7 @@ void TableHelp::showStatistics() {
 
 void TableHelp::showOutlook() {
     if (!m_outlook)
-        m_outlook = new OutlookWindow(m_game, &m_table);
+        m_outlook = new outlook::OutlookWindow(m_game, &m_table);
     m_outlook->refresh();
     m_outlook->show();
     m_outlook->raise();

@@ -14,8 +14,12 @@
 #include <functional>
 #include <vector>
 
+namespace outlook {
 class OutlookWindow;
+}
+namespace stats {
 class StatisticsWindow;
+}
 
 class QTimer;
 
@@ -94,10 +98,10 @@ public:
     QLabel* popup() const { return m_popup; }
     QWidget* overlay() const { return m_overlay; }
     QPushButton* statisticsButton() const { return m_statisticsButton; }
-    StatisticsWindow* statisticsWindow() const;
+    stats::StatisticsWindow* statisticsWindow() const;
     void showStatistics();
     QPushButton* outlookButton() const { return m_outlookButton; }
-    OutlookWindow* outlookWindow() const;
+    outlook::OutlookWindow* outlookWindow() const;
     void showOutlook();
     // F2: opens the statistics, or closes them when they are open.
     void toggleStatistics();
@@ -140,9 +144,9 @@ private:
     QLabel* m_popup = nullptr;
     QTimer* m_popupDelay = nullptr;
     QPushButton* m_statisticsButton = nullptr;
-    QPointer<StatisticsWindow> m_statistics;
+    QPointer<stats::StatisticsWindow> m_statistics;
     QPushButton* m_outlookButton = nullptr;
-    QPointer<OutlookWindow> m_outlook;
+    QPointer<outlook::OutlookWindow> m_outlook;
     int m_hovered = -1;
     bool m_frameActive = false;
     int m_frameField = 0;

@@ -33,8 +33,8 @@ void whenShown(frmRoulette& table, std::function<void(frmMB&)> act) {
 class MessageDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void answersAreSixOnlyForJa_data();
-    void answersAreSixOnlyForJa();
+    void onlyJaAnswersYes_data();
+    void onlyJaAnswersYes();
     void eachShowingStartsFromTheDesign();
     void longTextsWrapDownwardsInsideTheDialog();
     void aLongFolderPathStaysInsideTheTextArea_data();
@@ -42,36 +42,36 @@ private slots:
     void aMessageThatCannotBeShownIsLoggedAndAnswersNeither();
 };
 
-void MessageDialogTest::answersAreSixOnlyForJa_data() {
-    QTest::addColumn<int>("frage");
+void MessageDialogTest::onlyJaAnswersYes_data() {
+    using Ask = frmRoulette::Ask;
+    using Answer = frmRoulette::Answer;
+    QTest::addColumn<Ask>("frage");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("focused");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("message, OK") << 0 << "click OK"
-                                 << "&OK" << 7;
-    QTest::newRow("message, Enter") << 0 << "Enter"
-                                    << "&OK" << 7;
-    QTest::newRow("message, close box") << 0 << "close"
-                                        << "&OK" << 7;
-    QTest::newRow("odd flag is a message") << 5 << "click OK"
-                                           << "&OK" << 7;
-    QTest::newRow("question, Ja") << -1 << "click Ja"
-                                  << "&Nein" << 6;
-    QTest::newRow("question, Alt+J") << -1 << "Alt+J"
-                                     << "&Nein" << 6;
-    QTest::newRow("question, Nein") << -1 << "click Nein"
-                                    << "&Nein" << 7;
-    QTest::newRow("question, Enter presses Nein") << -1 << "Enter"
-                                                  << "&Nein" << 7;
-    QTest::newRow("question, close box") << -1 << "close"
-                                         << "&Nein" << 7;
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("message, OK") << Ask::Notice << "click OK"
+                                 << "&OK" << Answer::No;
+    QTest::newRow("message, Enter") << Ask::Notice << "Enter"
+                                    << "&OK" << Answer::No;
+    QTest::newRow("message, close box") << Ask::Notice << "close"
+                                        << "&OK" << Answer::No;
+    QTest::newRow("question, Ja") << Ask::Question << "click Ja"
+                                  << "&Nein" << Answer::Yes;
+    QTest::newRow("question, Alt+J") << Ask::Question << "Alt+J"
+                                     << "&Nein" << Answer::Yes;
+    QTest::newRow("question, Nein") << Ask::Question << "click Nein"
+                                    << "&Nein" << Answer::No;
+    QTest::newRow("question, Enter presses Nein") << Ask::Question << "Enter"
+                                                  << "&Nein" << Answer::No;
+    QTest::newRow("question, close box") << Ask::Question << "close"
+                                         << "&Nein" << Answer::No;
 }
 
-void MessageDialogTest::answersAreSixOnlyForJa() {
-    QFETCH(int, frage);
+void MessageDialogTest::onlyJaAnswersYes() {
+    QFETCH(frmRoulette::Ask, frage);
     QFETCH(QString, action);
     QFETCH(QString, focused);
-    QFETCH(int, answer);
+    QFETCH(frmRoulette::Answer, answer);
     testing::TestEnvironment env;
     frmRoulette table;
     table.show();
@@ -95,9 +95,7 @@ void MessageDialogTest::answersAreSixOnlyForJa() {
         else
             dialog.close();
     });
-    const int result =
-        table.MB(QStringLiteral("Text"), QStringLiteral("Titel"), static_cast<std::int16_t>(frage));
-    QCOMPARE(result, answer);
+    QCOMPARE(table.MB(QStringLiteral("Text"), QStringLiteral("Titel"), frage), answer);
     QCOMPARE(focus, focused);
     QVERIFY(!escapeClosed);
 }
@@ -115,11 +113,11 @@ void MessageDialogTest::eachShowingStartsFromTheDesign() {
         dialog.cmdJa->click();
     });
     QCOMPARE(table.MB(QStringLiteral("Alle Punkte-Stände löschen?"), QStringLiteral("Achtung"),
-                      platform::True),
-             6);
+                      frmRoulette::Ask::Question),
+             frmRoulette::Answer::Yes);
     bool checked = false;
     whenShown(table, [&](frmMB& dialog) {
-        QCOMPARE(dialog.Yes, platform::False);
+        QVERIFY(!dialog.Yes);
         QVERIFY(!dialog.cmdJa->isVisible());
         QVERIFY(!dialog.cmdNein->isVisible());
         QVERIFY(dialog.cmdOK->isVisible());
@@ -127,8 +125,8 @@ void MessageDialogTest::eachShowingStartsFromTheDesign() {
         dialog.cmdOK->click();
     });
     QCOMPARE(table.MB(QStringLiteral("Vielleicht das nächste Mal..."), QStringLiteral("Schade"),
-                      platform::False),
-             7);
+                      frmRoulette::Ask::Notice),
+             frmRoulette::Answer::No);
     QVERIFY(checked);
 }
 
@@ -192,8 +190,11 @@ void MessageDialogTest::aMessageThatCannotBeShownIsLoggedAndAnswersNeither() {
     env.setModalHook([](QDialog&) -> int { throw std::bad_alloc(); });
     frmRoulette table;
     const LogCapture log;
-    QCOMPARE(table.MB(QStringLiteral("Alle löschen?"), QStringLiteral("Achtung"), -1), 0);
-    QCOMPARE(table.MB(QStringLiteral("Text"), QStringLiteral("Titel"), 0), 0);
+    QCOMPARE(table.MB(QStringLiteral("Alle löschen?"), QStringLiteral("Achtung"),
+                      frmRoulette::Ask::Question),
+             frmRoulette::Answer::NotShown);
+    QCOMPARE(table.MB(QStringLiteral("Text"), QStringLiteral("Titel"), frmRoulette::Ask::Notice),
+             frmRoulette::Answer::NotShown);
 
     const auto messages = log.of("roulette.game");
     QCOMPARE(messages.size(), std::size_t(2));

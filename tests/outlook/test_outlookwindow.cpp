@@ -48,7 +48,7 @@ private slots:
     // the event loop, and its texts can be read by their accessible names.
     void theFirstHorizonIsShownAsTheWindowOpens() {
         const game::Game g = tableWith(100, {{1, kRed}});
-        OutlookWindow window(g);
+        outlook::OutlookWindow window(g);
         QCOMPARE(window.horizon(), 10);
         QVERIFY(window.computedSpins() >= 10);
         QCOMPARE(window.heading->accessibleName(),
@@ -82,7 +82,7 @@ private slots:
         QFETCH(int, balance);
         QFETCH(int, field);
         const game::Game g = field < 0 ? tableWith(balance, {}) : tableWith(balance, {{5, field}});
-        OutlookWindow window(g);
+        outlook::OutlookWindow window(g);
         const QString text = window.sentence->text();
         QVERIFY(text.endsWith(QLatin1Char('.')));
         QVERIFY2(!text.contains(QRegularExpression(
@@ -100,8 +100,8 @@ private slots:
             g.placeChip(static_cast<std::int16_t>(field));
         }
         QCOMPARE(g.totalStake(), 1510);
-        OutlookWindow window(g);
-        QSignalSpy shown(&window, &OutlookWindow::figuresShown);
+        outlook::OutlookWindow window(g);
+        QSignalSpy shown(&window, &outlook::OutlookWindow::figuresShown);
         int turns = 0;
         QTimer beat;
         connect(&beat, &QTimer::timeout, [&turns] { ++turns; });
@@ -124,7 +124,7 @@ private slots:
     // Opened again after the bets changed, the window speaks of the new ones.
     void refreshingFollowsTheTable() {
         game::Game g = tableWith(100, {{1, kRed}});
-        OutlookWindow window(g);
+        outlook::OutlookWindow window(g);
         const QString before = window.ahead->text();
         g.takeChip(5);
         g.placeChip(17);

@@ -43,7 +43,7 @@ public:
 
 int writeForever(long long from) {
     for (long long i = from + 1;; ++i) {
-        if (WriteSetting(QStringLiteral("1"), QString::number(i)))
+        if (settings::WriteSetting(QStringLiteral("1"), QString::number(i)))
             std::printf("%lld\n", i);
         std::fflush(stdout);
     }

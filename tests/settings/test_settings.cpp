@@ -84,16 +84,16 @@ private slots:
 
 void TestSettings::absentKeyGivesTheFallbackButAnEmptyValueStaysEmpty() {
     testing::TestEnvironment env;
-    QCOMPARE(ReadSetting("First", ""), QString());
-    QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("0"));
-    QVERIFY(WriteSetting("First", ""));
-    QCOMPARE(ReadSetting("First", "x"), QString());
+    QCOMPARE(settings::ReadSetting("First", ""), QString());
+    QCOMPARE(settings::ReadSetting("Runtimes", "0"), QStringLiteral("0"));
+    QVERIFY(settings::WriteSetting("First", ""));
+    QCOMPARE(settings::ReadSetting("First", "x"), QString());
 }
 
 void TestSettings::writtenValueIsOnDiskInSectionOptionsOfTheProgramsFile() {
     testing::TestEnvironment env;
-    QVERIFY(WriteSetting("2", "-35"));
-    QVERIFY(WriteSetting("Version", "1.2.0"));
+    QVERIFY(settings::WriteSetting("2", "-35"));
+    QVERIFY(settings::WriteSetting("Version", "1.2.0"));
     QVERIFY(env.settingsFile().startsWith(env.configFolder()));
     QVERIFY(env.settingsFile().endsWith(QStringLiteral("/roulette.ini")));
     // Another reader of the file, as a later run would be, sees both at once.
@@ -107,9 +107,9 @@ void TestSettings::writtenValueIsOnDiskInSectionOptionsOfTheProgramsFile() {
 
 void TestSettings::renamingTheProgramStartsAFreshStore() {
     testing::TestEnvironment env;
-    QVERIFY(WriteSetting("Runtimes", "5"));
+    QVERIFY(settings::WriteSetting("Runtimes", "5"));
     platform::setProgramName(QStringLiteral("roulette2"));
-    QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("0"));
+    QCOMPARE(settings::ReadSetting("Runtimes", "0"), QStringLiteral("0"));
 }
 
 void TestSettings::lenientReadingTakesTheLeadingNumber_data() {
@@ -176,11 +176,11 @@ void TestSettings::soundSwitchIsOnUnlessItReadsAsZero() {
 void TestSettings::brokenFileReadsAsDefaultsAndTakesNewValues() {
     testing::TestEnvironment env;
     env.writeSettingsFile(QByteArray("\x00\xff[[[Options\n=\n\x01garbage", 22));
-    QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("0"));
+    QCOMPARE(settings::ReadSetting("Runtimes", "0"), QStringLiteral("0"));
     // Found by fuzzing: the write went through but was reported as refused, so the end of a
     // game would have told the player that the standing was lost.
-    QVERIFY(WriteSetting("Runtimes", "1"));
-    QCOMPARE(ReadSetting("Runtimes", "0"), QStringLiteral("1"));
+    QVERIFY(settings::WriteSetting("Runtimes", "1"));
+    QCOMPARE(settings::ReadSetting("Runtimes", "0"), QStringLiteral("1"));
 }
 
 // Found by fuzzing: the toolkit decodes such values into data of any type and size, and a
@@ -189,13 +189,13 @@ void TestSettings::valuesThatDecodeToDataOfAnotherKindAreNotTheGames() {
     testing::TestEnvironment env;
     env.writeSettingsFile("[Options]\n1=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
                           "2=\"@ByteArray(12)\"\r3=\\x40Rect(1 2 3 4)\nFirst=@@1\n");
-    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("0"));
-    QCOMPARE(ReadSetting("2", "0"), QStringLiteral("0"));
-    QCOMPARE(ReadSetting("3", "0"), QStringLiteral("0"));
+    QCOMPARE(settings::ReadSetting("1", "0"), QStringLiteral("0"));
+    QCOMPARE(settings::ReadSetting("2", "0"), QStringLiteral("0"));
+    QCOMPARE(settings::ReadSetting("3", "0"), QStringLiteral("0"));
     // What the store itself writes for a text that begins with "@".
-    QCOMPARE(ReadSetting("First", ""), QStringLiteral("@1"));
-    QVERIFY(WriteSetting("Sounds", "@0"));
-    QCOMPARE(ReadSetting("Sounds", ""), QStringLiteral("@0"));
+    QCOMPARE(settings::ReadSetting("First", ""), QStringLiteral("@1"));
+    QVERIFY(settings::WriteSetting("Sounds", "@0"));
+    QCOMPARE(settings::ReadSetting("Sounds", ""), QStringLiteral("@0"));
 }
 
 // A refused write once vanished at once: the sound switch the player had turned off read as on
@@ -206,10 +206,10 @@ void TestSettings::storeThatCannotBeWrittenKeepsTheValueForThisRunOnly() {
     QFile blocker(env.configFolder() + QStringLiteral("/Velquist"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!WriteSetting("Sounds", "0"));
+    QVERIFY(!settings::WriteSetting("Sounds", "0"));
     QCOMPARE(platform::lastSettingsWriteFailure().folder, blocker.fileName());
     QCOMPARE(platform::lastSettingsWriteFailure().error, ENOTDIR);
-    QCOMPARE(ReadSetting("Sounds", "1"), QStringLiteral("0"));
+    QCOMPARE(settings::ReadSetting("Sounds", "1"), QStringLiteral("0"));
     QCOMPARE(settings::SoundsOn(), std::optional<bool>(false));
     QCOMPARE(platform::readSetting(QStringLiteral("roulette"), QStringLiteral("Options"),
                                    QStringLiteral("Sounds"), QStringLiteral("1")),
@@ -223,8 +223,8 @@ void TestSettings::refusedWritesAreLoggedWithFolderAndReasonFirstAsAWarning() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const LogCapture log;
-    QVERIFY(!WriteSetting("Runtimes", "1"));
-    QVERIFY(!WriteSetting("Version", "1.2.0"));
+    QVERIFY(!settings::WriteSetting("Runtimes", "1"));
+    QVERIFY(!settings::WriteSetting("Version", "1.2.0"));
 
     const auto messages = log.of("roulette.settings");
     QCOMPARE(messages.size(), std::size_t(2));
@@ -289,11 +289,12 @@ void TestSettings::whatIsNotARegularFileIsNeitherFollowedNorWaitedFor() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
-    QCOMPARE(inChild([] { return ReadSetting("1", "0") == QStringLiteral("0"); }), Outcome::True);
-    QCOMPARE(inChild([] { return WriteSetting("1", "20"); }), written);
+    QCOMPARE(inChild([] { return settings::ReadSetting("1", "0") == QStringLiteral("0"); }),
+             Outcome::True);
+    QCOMPARE(inChild([] { return settings::WriteSetting("1", "20"); }), written);
 
     if (written == Outcome::True) {
-        QCOMPARE(ReadSetting("1", "0"), QStringLiteral("20"));
+        QCOMPARE(settings::ReadSetting("1", "0"), QStringLiteral("20"));
         QVERIFY(QFileInfo(store).isFile() && !QFileInfo(store).isSymLink());
     }
     if (obstacle == "link")
@@ -331,9 +332,9 @@ void TestSettings::handEditedLinesSurviveAWriteByteForByte() {
     QFETCH(QByteArray, after);
     testing::TestEnvironment env;
     env.writeSettingsFile(before);
-    QVERIFY(WriteSetting("1", "20"));
+    QVERIFY(settings::WriteSetting("1", "20"));
     QCOMPARE(contentOf(env.settingsFile()), after);
-    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("20"));
+    QCOMPARE(settings::ReadSetting("1", "0"), QStringLiteral("20"));
 }
 
 void TestSettings::everyValueTheGameWritesReadsBackAsWritten_data() {
@@ -357,15 +358,15 @@ void TestSettings::everyValueTheGameWritesReadsBackAsWritten() {
     QFETCH(QString, value);
     QFETCH(QByteArray, line);
     testing::TestEnvironment env;
-    QVERIFY(WriteSetting("1", value));
+    QVERIFY(settings::WriteSetting("1", value));
     QCOMPARE(contentOf(env.settingsFile()), "[Options]\n" + line + '\n');
-    QCOMPARE(ReadSetting("1", "<absent>"), value);
+    QCOMPARE(settings::ReadSetting("1", "<absent>"), value);
 }
 
 // The program folder "spiel-\xff\xfe" was stored with its bytes replaced.
 void TestSettings::aPathThatIsNoTextIsStoredAsItsOwnBytes() {
     testing::TestEnvironment env;
-    QVERIFY(WriteSettingBytes("Inst_Path", "/home/x/spiel-\xff\xfe"));
+    QVERIFY(settings::WriteSettingBytes("Inst_Path", "/home/x/spiel-\xff\xfe"));
     QCOMPARE(contentOf(env.settingsFile()),
              QByteArray("[Options]\nInst_Path=/home/x/spiel-\xff\xfe\n"));
 }
@@ -375,8 +376,8 @@ void TestSettings::aLongCommentDoesNotHideOrLoseTheStandings() {
     testing::TestEnvironment env;
     const QByteArray comment = "; " + QByteArray(2 << 20, 'x') + '\n';
     env.writeSettingsFile(comment + "[Options]\n1=-35\nRuntimes=41\nMine=ja\n");
-    QCOMPARE(ReadSetting("1", "0"), QStringLiteral("-35"));
-    QVERIFY(WriteSetting("Runtimes", "42"));
+    QCOMPARE(settings::ReadSetting("1", "0"), QStringLiteral("-35"));
+    QVERIFY(settings::WriteSetting("Runtimes", "42"));
     QCOMPARE(contentOf(env.settingsFile()), comment + "[Options]\n1=-35\nRuntimes=42\nMine=ja\n");
     QVERIFY(!platform::takeSetAsideStore());
 }
@@ -403,12 +404,12 @@ void TestSettings::anUnreadableStoreIsSetAsideNeverOverwritten() {
     };
     const QString setAside = env.settingsFile() + QStringLiteral(".unlesbar");
     QCOMPARE(runAsPlayer([&] {
-                 const bool read = ReadSetting("1", "0") == QStringLiteral("0");
+                 const bool read = settings::ReadSetting("1", "0") == QStringLiteral("0");
                  const std::optional<platform::SetAsideStore> told = platform::takeSetAsideStore();
                  const bool toldOnce = told && told->path == setAside && !told->tooBig &&
                                        !platform::takeSetAsideStore();
-                 return read && toldOnce && WriteSetting("1", "20") &&
-                        ReadSetting("1", "0") == QStringLiteral("20");
+                 return read && toldOnce && settings::WriteSetting("1", "20") &&
+                        settings::ReadSetting("1", "0") == QStringLiteral("20");
              }),
              Outcome::True);
     QVERIFY(QFile::setPermissions(setAside, QFile::ReadOwner | QFile::WriteOwner));
@@ -424,9 +425,9 @@ void TestSettings::theStoreIsReadWithoutTheTemporaryFolder() {
     const QByteArray saved = qgetenv("TMPDIR");
     const auto restore = qScopeGuard([&] { qputenv("TMPDIR", saved); });
     qputenv("TMPDIR", "/nonexistent/tmp");
-    QCOMPARE(ReadSetting("2", "0"), QStringLiteral("-35"));
-    QVERIFY(WriteSetting("3", "4"));
-    QCOMPARE(ReadSetting("3", "0"), QStringLiteral("4"));
+    QCOMPARE(settings::ReadSetting("2", "0"), QStringLiteral("-35"));
+    QVERIFY(settings::WriteSetting("3", "4"));
+    QCOMPARE(settings::ReadSetting("3", "0"), QStringLiteral("4"));
 }
 
 // With every file descriptor in use the store cannot be opened; that says nothing about the
@@ -441,7 +442,8 @@ void TestSettings::aStoreOpenedWithoutDescriptorsLeftStaysWhereItIs() {
                      return false;
                  while (::open("/dev/null", O_RDONLY) >= 0) {
                  }
-                 return ReadSetting("1", "0") == QStringLiteral("0") && !WriteSetting("1", "20") &&
+                 return settings::ReadSetting("1", "0") == QStringLiteral("0") &&
+                        !settings::WriteSetting("1", "20") &&
                         platform::lastSettingsWriteFailure().error == EMFILE &&
                         !platform::takeSetAsideStore();
              }),

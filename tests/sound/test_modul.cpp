@@ -1,4 +1,3 @@
-#include "platform/flags.h"
 #include "platform/sounddevices.h"
 #include "platform/system.h"
 #include "settings/settings.h"
@@ -222,20 +221,20 @@ void TestModul::pauseThatDoesNotFitIn32BitsIsAnError() {
 
 void TestModul::fileExistsOnlyForFilesThatOpen_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("empty file") << "empty" << int(platform::True);
-    QTest::newRow("binary file") << "binary" << int(platform::True);
-    QTest::newRow("missing file") << "missing" << int(platform::False);
-    QTest::newRow("folder") << "folder" << int(platform::False);
-    QTest::newRow("empty path") << "none" << int(platform::False);
-    QTest::newRow("file without read permission") << "unreadable" << int(platform::False);
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("empty file") << "empty" << true;
+    QTest::newRow("binary file") << "binary" << true;
+    QTest::newRow("missing file") << "missing" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("empty path") << "none" << false;
+    QTest::newRow("file without read permission") << "unreadable" << false;
     // Opening it to read would wait for a writer for ever.
-    QTest::newRow("named pipe") << "pipe" << int(platform::False);
+    QTest::newRow("named pipe") << "pipe" << false;
 }
 
 void TestModul::fileExistsOnlyForFilesThatOpen() {
     QFETCH(QString, kind);
-    QFETCH(int, expected);
+    QFETCH(bool, expected);
     QTemporaryDir dir;
     QString path = dir.filePath(kind);
     if (kind == "empty" || kind == "binary") {
@@ -256,7 +255,7 @@ void TestModul::fileExistsOnlyForFilesThatOpen() {
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
-    QCOMPARE(int(Modul::FileExists(path)), expected);
+    QCOMPARE(Modul::FileExists(path), expected);
 }
 
 void TestModul::realDeviceMakesTheSoundAndStopSilencesIt() {

@@ -34,10 +34,10 @@ private:
     struct Fixture {
         explicit Fixture(const Store& store = {}) {
             for (const auto& [key, value] : store)
-                WriteSetting(key, value);
+                settings::WriteSetting(key, value);
             table = std::make_unique<frmRoulette>();
         }
-        QString stored(const QString& key) const { return ReadSetting(key, kAbsent); }
+        QString stored(const QString& key) const { return settings::ReadSetting(key, kAbsent); }
         testing::TestEnvironment environment;
         std::unique_ptr<frmRoulette> table;
     };
@@ -265,7 +265,7 @@ private slots:
     void anUnreadableStoreIsReportedOnceWhenTheScreenOpens() {
         Fixture fixture;
         fixture.environment.writeSettingsFile(QByteArray(300 << 20, ';'));
-        QCOMPARE(ReadSetting("First", ""), QString());
+        QCOMPARE(settings::ReadSetting("First", ""), QString());
         QStringList messages;
         fixture.environment.setModalHook([&](QDialog& dialog) {
             if (auto* mb = qobject_cast<frmMB*>(&dialog))

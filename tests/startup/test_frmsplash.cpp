@@ -37,19 +37,21 @@ private slots:
         QFETCH(QString, counted);
         testing::TestEnvironment environment;
         if (runtimes != kAbsent)
-            WriteSetting(QStringLiteral("Runtimes"), runtimes);
-        WriteSetting(QStringLiteral("Inst_Path"), QStringLiteral("/old/place"));
+            settings::WriteSetting(QStringLiteral("Runtimes"), runtimes);
+        settings::WriteSetting(QStringLiteral("Inst_Path"), QStringLiteral("/old/place"));
         frmSplash splash;
 
         QVERIFY(splash.Load());
         // The synced writes wait for the first frame, so that the splash does not wait for them.
-        QCOMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), kAbsent);
+        QCOMPARE(settings::ReadSetting(QStringLiteral("Version"), kAbsent), kAbsent);
         splash.show();
 
-        QTRY_COMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), QStringLiteral("1.2.0"));
-        QCOMPARE(ReadSetting(QStringLiteral("Runtimes"), kAbsent), counted);
+        QTRY_COMPARE(settings::ReadSetting(QStringLiteral("Version"), kAbsent),
+                     QStringLiteral("1.2.0"));
+        QCOMPARE(settings::ReadSetting(QStringLiteral("Runtimes"), kAbsent), counted);
         // A game killed during the splash must not have recorded its folder.
-        QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), QStringLiteral("/old/place"));
+        QCOMPARE(settings::ReadSetting(QStringLiteral("Inst_Path"), kAbsent),
+                 QStringLiteral("/old/place"));
         QCOMPARE(environment.random.seedCount, 1);
         QVERIFY(splash.openTableTimer->isEnabled());
         QCOMPARE(splash.openTableTimer->interval(), 3500);
@@ -68,7 +70,7 @@ private slots:
         QFETCH(bool, tableOpens);
         testing::TestEnvironment environment;
         environment.setModalHook([](QDialog&) { return int(QDialog::Accepted); });
-        WriteSetting(QStringLiteral("Runtimes"), QStringLiteral("41"));
+        settings::WriteSetting(QStringLiteral("Runtimes"), QStringLiteral("41"));
         frmSplash splash;
         QVERIFY(splash.Load());
 
@@ -79,8 +81,9 @@ private slots:
         splash.RecordStart();
         QTest::qWait(20);
 
-        QCOMPARE(ReadSetting(QStringLiteral("Version"), kAbsent), QStringLiteral("1.2.0"));
-        QCOMPARE(ReadSetting(QStringLiteral("Runtimes"), kAbsent), QStringLiteral("42"));
+        QCOMPARE(settings::ReadSetting(QStringLiteral("Version"), kAbsent),
+                 QStringLiteral("1.2.0"));
+        QCOMPARE(settings::ReadSetting(QStringLiteral("Runtimes"), kAbsent), QStringLiteral("42"));
     }
 
     // The end of the desktop session closes every window, the splash too.
@@ -92,7 +95,7 @@ private slots:
 
         QVERIFY(splash.close());
 
-        QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), kAbsent);
+        QCOMPARE(settings::ReadSetting(QStringLiteral("Inst_Path"), kAbsent), kAbsent);
         QVERIFY(!splash.openTableTimer->isEnabled());
         QCOMPARE(splash.table(), nullptr);
     }
@@ -178,7 +181,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(splash.table() != nullptr, 10000);
         QVERIFY(splash.table()->isVisible());
         QVERIFY(!splash.isVisible());
-        QCOMPARE(ReadSetting(QStringLiteral("Inst_Path"), kAbsent), environment.programFolder());
+        QCOMPARE(settings::ReadSetting(QStringLiteral("Inst_Path"), kAbsent),
+                 environment.programFolder());
 
         QTRY_COMPARE(startScreens, QList<bool>{true});
         QTest::qWait(200);

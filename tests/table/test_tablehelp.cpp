@@ -537,7 +537,7 @@ void TableHelpTest::f2ShowsTheStatisticsOfTheSpinsPlayed() {
 
     table::TableHelp& h = helpOf(f.window);
     QTest::keyClick(f.window.controls().spinButton, Qt::Key_F2);
-    StatisticsWindow* stats = h.statisticsWindow();
+    stats::StatisticsWindow* stats = h.statisticsWindow();
     QVERIFY(stats && stats->isVisible());
     QCOMPARE(stats->colourShares->text(),
              QStringLiteral("Rot 0,0 %   ·   Schwarz 50,0 %   ·   Zero 50,0 %"));
@@ -556,7 +556,7 @@ void TableHelpTest::f2ShowsTheStatisticsOfTheSpinsPlayed() {
             qPrintable(label->text()));
 
     h.statisticsButton()->click();
-    QCOMPARE(f.window.findChildren<StatisticsWindow*>().size(), 1);
+    QCOMPARE(f.window.findChildren<stats::StatisticsWindow*>().size(), 1);
 }
 
 // F3 and the button beside "Statistik" open one outlook, transient for the table, for the bets
@@ -568,7 +568,7 @@ void TableHelpTest::f3ShowsTheOutlookOfTheBetsOnTheTable() {
 
     table::TableHelp& h = helpOf(f.window);
     QTest::keyClick(f.window.controls().spinButton, Qt::Key_F3);
-    OutlookWindow* outlook = h.outlookWindow();
+    outlook::OutlookWindow* outlook = h.outlookWindow();
     QVERIFY(outlook && outlook->isVisible());
     QCOMPARE(outlook->parentWidget(), &f.window);
     QCOMPARE(outlook->expectedLoss->text(),
@@ -577,7 +577,7 @@ void TableHelpTest::f3ShowsTheOutlookOfTheBetsOnTheTable() {
         QStringLiteral("Chance, über dem heutigen Stand von 50 zu liegen: ")));
 
     h.outlookButton()->click();
-    QCOMPARE(f.window.findChildren<OutlookWindow*>().size(), 1);
+    QCOMPARE(f.window.findChildren<outlook::OutlookWindow*>().size(), 1);
     QCOMPARE(h.outlookButton()->accessibleName(), QStringLiteral("Prognose"));
 }
 
@@ -588,7 +588,7 @@ void TableHelpTest::anOpenStatisticsWindowCountsEverySpinInEveryPart() {
     f.window.ChooseGame(3, 50);
     table::TableHelp& h = helpOf(f.window);
     h.showStatistics();
-    StatisticsWindow* stats = h.statisticsWindow();
+    stats::StatisticsWindow* stats = h.statisticsWindow();
     QCOMPARE(stats->heading->text(), QStringLiteral("Dieses Spiel: noch keine Drehung"));
     QCOMPARE(stats->verdict->text(), QStringLiteral("Noch keine Drehung gespielt: Ein Urteil "
                                                     "über den Kessel gibt es ab 185 Drehungen."));
@@ -689,7 +689,7 @@ void TableHelpTest::f2OpensAndClosesTheStatistics() {
     table::TableHelp& h = helpOf(f.window);
 
     QTest::keyClick(f.window.windowHandle(), Qt::Key_F2);
-    StatisticsWindow* stats = h.statisticsWindow();
+    stats::StatisticsWindow* stats = h.statisticsWindow();
     QVERIFY(stats && stats->isVisible());
     QTest::keyClick(f.window.windowHandle(), Qt::Key_F2);
     QVERIFY(!stats->isVisible());
@@ -699,7 +699,7 @@ void TableHelpTest::f2OpensAndClosesTheStatistics() {
     QVERIFY(QTest::qWaitForWindowActive(stats));
     QTest::keyClick(stats->windowHandle(), Qt::Key_F2);
     QVERIFY(!stats->isVisible());
-    QCOMPARE(f.window.findChildren<StatisticsWindow*>().size(), 1);
+    QCOMPARE(f.window.findChildren<stats::StatisticsWindow*>().size(), 1);
 }
 
 // The focus rim was a shade lighter than the rim of "Spielen", which looked focused always.

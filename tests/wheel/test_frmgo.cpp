@@ -284,7 +284,7 @@ void TestFrmGo::soundSwitchedOffChangesNothingButTheSounds() {
     const auto trace = [](bool soundOn) {
         Wheel wheel(36, 0.95f);
         if (!soundOn)
-            WriteSetting(QStringLiteral("Sounds"), QStringLiteral("0"));
+            settings::WriteSetting(QStringLiteral("Sounds"), QStringLiteral("0"));
         QStringList steps;
         while (tick(wheel.go)) {
             const frmGo& go = wheel.go;
