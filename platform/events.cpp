@@ -36,6 +36,16 @@ void openModal(QDialog& dialog) {
     dialog.show();
 }
 
+void openAbove(QDialog& dialog) {
+    centreOverParent(dialog);
+    if (g_modalHook) {
+        g_modalHook(dialog);
+        return;
+    }
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
+}
+
 void setModalHook(std::function<int(QDialog&)> hook) {
     g_modalHook = std::move(hook);
 }
