@@ -19,6 +19,20 @@ void centreOverParent(QWidget& window) {
     window.setGeometry(QRect(over.center() - window.rect().center(), window.size()));
 }
 
+namespace {
+
+void showOver(QDialog& dialog, Qt::WindowModality modality) {
+    centreOverParent(dialog);
+    if (g_modalHook) {
+        g_modalHook(dialog);
+        return;
+    }
+    dialog.setWindowModality(modality);
+    dialog.show();
+}
+
+} // namespace
+
 int execModal(QDialog& dialog) {
     centreOverParent(dialog);
     if (g_modalHook)
@@ -27,13 +41,11 @@ int execModal(QDialog& dialog) {
 }
 
 void openModal(QDialog& dialog) {
-    centreOverParent(dialog);
-    if (g_modalHook) {
-        g_modalHook(dialog);
-        return;
-    }
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
+    showOver(dialog, Qt::ApplicationModal);
+}
+
+void openAbove(QDialog& dialog) {
+    showOver(dialog, Qt::NonModal);
 }
 
 void setModalHook(std::function<int(QDialog&)> hook) {

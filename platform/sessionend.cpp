@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 std::array<int, 2> g_terminatePipe = {-1, -1};
+bool g_ending = false;
 
 void onTerminateSignal(int) {
     const int savedErrno = errno;
@@ -29,10 +30,9 @@ void onTerminateSignal(int) {
 }
 
 void closeAllWindowsAndEnd() {
-    static bool ending = false;
-    if (ending)
+    if (g_ending)
         return;
-    ending = true;
+    g_ending = true;
     // A modal window keeps the windows under it waiting, so the innermost goes first. One that
     // refuses to close stops this descent, and the windows under it are closed all the same.
     QWidget* lastTried = nullptr;
@@ -70,6 +70,10 @@ void catchUnlessIgnored(int signalNumber) {
 }
 
 } // namespace
+
+bool sessionEnding() {
+    return g_ending;
+}
 
 void closeOnTerminate() {
     if (g_terminatePipe[0] >= 0 || !QCoreApplication::instance())

@@ -10,5 +10,8 @@ namespace platform {
 // was started to ignore (nohup) stays ignored. Call once the application exists, right before
 // its event loop starts.
 void closeOnTerminate();
+// True once the session's end has begun to close the windows: a window that closes then is
+// closed because the player is leaving, not because the player closed it.
+bool sessionEnding();
 
 } // namespace platform

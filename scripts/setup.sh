@@ -20,7 +20,7 @@ sanitized=${ROULETTE_SANITIZED_BUILD_DIR:-$here/build-asan}
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libsdl2-mixer-dev
+    qt6-base-dev qt6-base-private-dev libsdl2-mixer-dev
     fonts-comic-neue fonts-wine fonts-dejavu-core
     libbenchmark-dev
     qt6-svg-dev desktop-file-utils appstream dpkg-dev lintian

@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/logging.h"
 #include "platform/random.h"
+#include "platform/sessionend.h"
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
 #include "promo/exitpromotion.h"
@@ -380,9 +381,15 @@ void frmRoulette::closeEvent(QCloseEvent* event) {
     for (platform::PreciseTimer* timer :
          {m_ui.countUpTimer, m_ui.blinkTimer, m_ui.startScreenTimer, m_ui.pauseTimer})
         timer->setEnabled(false);
-    // A finished game ends at once; a session that ends during the farewell closes the table
-    // all the same, which must not turn into the ordinary closing.
-    if (!m_finished)
+    // Once the player has chosen "Beenden" on a played game, nothing but the program's end
+    // follows: a session that ends while the result is still being told closes the table all
+    // the same, which must neither lose that result nor turn into the ordinary closing.
+    // A session that ends is the player leaving, not closing the table, so it never starts the
+    // promotion: at an idle table as during a spin, which ends with the program. A program
+    // started while the session goes away would be killed with it or outlive it.
+    if (m_finished)
+        storeStanding();
+    else if (!platform::sessionEnding())
         promo::ExitPromotion();
     // The close box and the session's end count the game as "Beenden" would have scored it.
     RecordGame();
@@ -689,7 +696,9 @@ void frmRoulette::Spin() {
     const std::int16_t startPosition = game::StartPosition(platform::random().next());
     const std::int16_t runOut = game::RunOut(platform::random().next());
     m_go->setPlan(game::PlanSpin(startPosition, runOut));
-    platform::openModal(*m_go);
+    // The game refuses every operation of the player until the spin is over, so the wheel need
+    // not block the table, and must not: the close box of a blocked table never reaches it.
+    platform::openAbove(*m_go);
 }
 
 void frmRoulette::WheelStopped() {
@@ -737,6 +746,8 @@ void frmRoulette::EndGame() {
         close();
         return;
     }
+    m_finished = true;
+    m_standingDue = true;
     const QString title = QStringLiteral("Endstand");
     if (standing.net < 0)
         MB(QStringLiteral("Sie haben leider %1 Jetons verspielt!").arg(-standing.net), title,
@@ -745,7 +756,7 @@ void frmRoulette::EndGame() {
         MB(QStringLiteral("Sie haben %1 Jetons in diesem Spiel gut gemacht!").arg(standing.net),
            title, Ask::Notice);
     // Told once, so that a player whose folder is broken does not count on a standing.
-    if (!settings::WriteSetting(QString::number(standing.key), QString::number(standing.net)))
+    if (!storeStanding())
         MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
            Ask::Notice);
     if (const QString aside = RecordGame(); !aside.isEmpty())
@@ -757,6 +768,15 @@ void frmRoulette::FinishGame() {
     m_finished = true;
     MB(QStringLiteral("Danke fürs Spielen :-)"), QStringLiteral("Spielende"), Ask::Notice);
     platform::endProgram(0);
+}
+
+bool frmRoulette::storeStanding() {
+    if (!m_standingDue)
+        return true;
+    const game::Standing standing = m_game.standing();
+    m_standingDue =
+        !settings::WriteSetting(QString::number(standing.key), QString::number(standing.net));
+    return !m_standingDue;
 }
 
 QString frmRoulette::RecordGame() {

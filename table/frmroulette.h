@@ -144,6 +144,7 @@ private:
     void showChipDropped();
     void showTableCleared();
     bool spinRunning() const;
+    bool storeStanding();
     table::TableHelp::Parts helpParts() const;
     void connectHelp();
     void focusSpinButton();
@@ -168,6 +169,8 @@ private:
     bool m_closeWhenSpun = false;
     bool m_shownOnce = false;
     bool m_finished = false;
+    // The standing of a game that was scored, until it is in the store.
+    bool m_standingDue = false;
     bool m_recorded = false;
     // Last, so that the help, which watches the controls, goes before anything it watches.
     std::unique_ptr<table::TableHelp> m_help;

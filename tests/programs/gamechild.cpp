@@ -3,7 +3,8 @@
 // returned true. "record" adds a played game to the record over and over and prints the games
 // of its type each time the record is on disk. "spin" opens the real table window, covers every
 // number and spins the real wheel; it prints "wheel", "count-up" and "pause" as the spin reaches
-// each, so that the test can end the session right there.
+// each, so that the test can end the session right there; "idle" opens the table and prints
+// "idle" once it waits for the player.
 #include "platform/events.h"
 #include "platform/launcher.h"
 #include "platform/system.h"
@@ -110,6 +111,11 @@ int main(int argc, char* argv[]) {
     table.ChooseGame(1, 250);
     table.show();
     platform::closeOnTerminate();
+    // "idle" leaves the table as the start screen would: a game chosen, nothing placed.
+    if (argc > 1 && std::strcmp(argv[1], "idle") == 0) {
+        QTimer::singleShot(0, &table, [] { say("idle"); });
+        return QApplication::exec();
+    }
     QTimer::singleShot(0, &table, [&table] {
         table.SelectChip(1);
         for (std::int16_t number = 0; number <= 36; ++number) {

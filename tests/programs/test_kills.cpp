@@ -103,8 +103,8 @@ private slots:
     void aKilledStartLeavesTheOldStoreOrTheNew();
     void aConfirmedStandingSurvivesAnyKill();
     void aConfirmedRecordSurvivesAnyKill();
-    void aSessionThatEndsMidSpinClosesTheOrdinaryWay_data();
-    void aSessionThatEndsMidSpinClosesTheOrdinaryWay();
+    void aSessionThatEndsPromotesNothing_data();
+    void aSessionThatEndsPromotesNothing();
 
 private:
     quint32 m_seed = 0;
@@ -228,22 +228,25 @@ void KillTest::aConfirmedRecordSurvivesAnyKill() {
     qInfo("%d kills while recording games: %lld recorded in all", kills, stored);
 }
 
-void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay_data() {
+void KillTest::aSessionThatEndsPromotesNothing_data() {
     QTest::addColumn<QByteArray>("phase");
     QTest::addColumn<bool>("spinEnds");
+    // A session that ends is the player leaving: at an idle table as little as in a spin.
+    QTest::newRow("idle table") << QByteArray("idle") << false;
     QTest::newRow("wheel") << QByteArray("wheel") << false;
     QTest::newRow("count-up") << QByteArray("count-up") << false;
     QTest::newRow("pause") << QByteArray("pause") << false;
 }
 
-void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay() {
+void KillTest::aSessionThatEndsPromotesNothing() {
     QFETCH(QByteArray, phase);
     QFETCH(bool, spinEnds);
     Store store;
     const QByteArray seed = QString::fromLatin1(kSeed).arg(3).toLatin1();
     store.write(seed);
     QProcess child;
-    store.start(child, QStringLiteral(GAME_CHILD), {QStringLiteral("spin")});
+    store.start(child, QStringLiteral(GAME_CHILD),
+                {phase == "idle" ? QStringLiteral("idle") : QStringLiteral("spin")});
     QByteArray said;
     QElapsedTimer clock;
     clock.start();
@@ -259,8 +262,7 @@ void KillTest::aSessionThatEndsMidSpinClosesTheOrdinaryWay() {
     said += child.readAllStandardOutput();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    // A spin that still waits ends with the program and does not go on behind closed windows;
-    // one that has ended lets the table close the ordinary way, with its promotion.
+    // A spin that still waits ends with the program and does not go on behind closed windows.
     QCOMPARE(said.split('\n').contains("spun"), spinEnds);
     QCOMPARE(said.split('\n').contains("promotion"), spinEnds);
     QCOMPARE(store.content(), seed);

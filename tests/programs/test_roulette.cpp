@@ -329,13 +329,13 @@ private slots:
         QCOMPARE(sandbox.store(), QByteArray("<absent>"));
     }
 
-    void endOfSessionClosesTheGameTheOrdinaryWay_data() {
+    void endOfSessionEndsTheGameAndPromotesNothing_data() {
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<bool>("tableOpened");
         QTest::newRow("during the splash") << QByteArray("Runtimes=1") << false;
         QTest::newRow("at the start screen") << QByteArray("Inst_Path=") << true;
     }
-    void endOfSessionClosesTheGameTheOrdinaryWay() {
+    void endOfSessionEndsTheGameAndPromotesNothing() {
         QFETCH(QByteArray, written);
         QFETCH(bool, tableOpened);
         Sandbox sandbox;
@@ -352,10 +352,9 @@ private slots:
         QVERIFY(running->waitForFinished(5000));
         QCOMPARE(running->exitStatus(), QProcess::NormalExit);
         QCOMPARE(running->exitCode(), 0);
-        // Only a table window that closes runs the promotion, and only a splash that opened
-        // the table records the folder.
-        QCOMPARE(waitFor([&] { return QFile::exists(sandbox.path("promoted")); }, 2000),
-                 tableOpened);
+        // A session that ends is the player leaving, so even the table that closes promotes
+        // nothing; only a splash that opened the table records the folder.
+        QVERIFY(!waitFor([&] { return QFile::exists(sandbox.path("promoted")); }, 2000));
         QCOMPARE(sandbox.store().contains("Inst_Path="), tableOpened);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QtTest>
 
 // The promotion belongs to the ordinary closing of the table window and to nothing else: the
@@ -76,32 +77,55 @@ void TableClosingTest::everyOrdinaryClosingStartsTheAdvertisementProgram() {
 
 void TableClosingTest::endingAPlayedGamePromotesNothing_data() {
     QTest::addColumn<bool>("programBeside");
-    QTest::addColumn<bool>("sessionEndsDuringFarewell");
-    QTest::newRow("program beside the game") << true << false;
-    QTest::newRow("no program beside the game") << false << false;
-    // The end of the session closes every window the ordinary way, the table's included,
-    // while the farewell is still open.
-    QTest::newRow("session ends during the farewell") << true << true;
+    QTest::addColumn<QString>("sessionEndsDuring"); // the title of the message shown, or empty
+    QTest::addColumn<bool>("storeBroken");
+    QTest::newRow("program beside the game") << true << QString() << false;
+    QTest::newRow("no program beside the game") << false << QString() << false;
+    // The end of the session closes every window the ordinary way, the table's included, while
+    // a message is still open, and the program ends right there.
+    QTest::newRow("session ends during the result") << true << QStringLiteral("Endstand") << false;
+    QTest::newRow("session ends while the store is broken")
+        << true << QStringLiteral("Achtung") << true;
+    QTest::newRow("session ends during the farewell")
+        << true << QStringLiteral("Spielende") << false;
 }
 
 void TableClosingTest::endingAPlayedGamePromotesNothing() {
     QFETCH(bool, programBeside);
-    QFETCH(bool, sessionEndsDuringFarewell);
+    QFETCH(QString, sessionEndsDuring);
+    QFETCH(bool, storeBroken);
     testing::TableFixture f;
     if (programBeside)
         putProgramBesideTheGame(f);
+    // A file where the maker's folder should be: the store cannot be made until it goes.
+    QFile blocker(f.env.configFolder() + QStringLiteral("/Velquist"));
+    if (storeBroken)
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
     show(f);
-    if (sessionEndsDuringFarewell) {
-        f.env.setModalHook([&f](QDialog& dialog) {
+    QString storedAtSessionEnd;
+    bool promotedAtSessionEnd = false;
+    bool sessionEnded = false;
+    if (!sessionEndsDuring.isEmpty()) {
+        f.env.setModalHook([&](QDialog& dialog) {
             auto* mb = qobject_cast<frmMB*>(&dialog);
-            if (mb)
-                f.messages.push_back({mb->windowTitle(), mb->messageText->text()});
-            if (mb && mb->messageText->text() == QStringLiteral("Danke fürs Spielen :-)"))
-                f.window.close();
+            if (!mb)
+                return 0;
+            f.messages.push_back({mb->windowTitle(), mb->messageText->text()});
+            if (sessionEnded || mb->windowTitle() != sessionEndsDuring)
+                return 0;
+            sessionEnded = true;
+            // Whatever made the store fail may have gone by the time the session ends.
+            blocker.remove();
+            f.window.close();
+            // The program ends here; nothing after the message's wait runs.
+            QSettings store(f.env.settingsFile(), QSettings::IniFormat);
+            storedAtSessionEnd = store.value(QStringLiteral("Options/3")).toString();
+            promotedAtSessionEnd = !f.env.launcher.programs.empty() || !f.env.launcher.urls.empty();
             return 0;
         });
     }
 
+    f.window.ChooseGame(0, 50);
     f.window.controls().spinButton->click(); // "Spielen" on an empty table still counts as played
     f.window.controls().endButton->click();
 
@@ -109,6 +133,11 @@ void TableClosingTest::endingAPlayedGamePromotesNothing() {
     QCOMPARE(f.messages.back().text, QStringLiteral("Danke fürs Spielen :-)"));
     QVERIFY(f.env.launcher.programs.empty());
     QVERIFY(f.env.launcher.urls.empty());
+    if (!sessionEndsDuring.isEmpty()) {
+        QVERIFY(sessionEnded);
+        QCOMPARE(storedAtSessionEnd, QStringLiteral("0"));
+        QVERIFY(!promotedAtSessionEnd);
+    }
 }
 
 QTEST_MAIN(TableClosingTest)

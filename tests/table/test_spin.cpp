@@ -11,7 +11,9 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <array>
@@ -68,6 +70,7 @@ private slots:
     void spielenHasTheFocusAfterEverySpinAndMessage();
     void closingDuringASpinClosesOnceTheSpinHasEnded_data();
     void closingDuringASpinClosesOnceTheSpinHasEnded();
+    void theTablesCloseBoxIsKeptWhileTheWheelWindowIsOpen();
 };
 
 void TableSpinTest::settlementTotalsTheWinAndStartsThePayout_data() {
@@ -659,6 +662,31 @@ void TableSpinTest::closingDuringASpinClosesOnceTheSpinHasEnded() {
     const qsizetype soundsAtClose = f.env.sounds.requests.size();
     QTest::qWait(300);
     QCOMPARE(f.env.sounds.requests.size(), soundsAtClose);
+}
+
+// The close box of the table while the wheel window stood over it was dropped by the toolkit
+// before the table could keep it, and the table stayed open after the spin. Here the wheel
+// window opens as the program opens it, and the request comes from the window system.
+void TableSpinTest::theTablesCloseBoxIsKeptWhileTheWheelWindowIsOpen() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    f.show();
+    w.ChooseGame(0, 100);
+    f.place(1, 17);
+    f.wheelNumbers = {18};
+    f.env.setModalHook(nullptr);
+    w.controls().spinButton->click();
+    QVERIFY(QTest::qWaitForWindowExposed(w.wheel()));
+
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        w.windowHandle());
+    QVERIFY(w.isVisible());
+    w.wheel()->finish();
+    f.finishTurn();
+
+    QCOMPARE(w.game().balance(), 98);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.env.launcher.programs.size() + f.env.launcher.urls.size(), 1u);
 }
 
 QTEST_MAIN(TableSpinTest)
