@@ -7,6 +7,8 @@
 // Every run starts and stops its own servers; a missing tool fails it with the package to
 // install.
 
+#include "e2esupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,7 +18,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -27,19 +28,11 @@
 #include <optional>
 #include <vector>
 
+using namespace e2e;
+
 namespace {
 
-constexpr int kStepTimeoutMs = 30000;
-
-const QString kTableTitle = QStringLiteral(" Roulette - Version 1.1");
-const QString kStartTitle =
-    QStringLiteral("   Spiel   Auswahl  -     Jetons  (viele - mittel - wenige)");
 const QString kStatisticsTitle = QStringLiteral("Statistik dieses Spiels");
-constexpr int kThinFrame = 3;
-const QSize kTableSize(799, 531);
-const QSize kStartSize(545, 353);
-const QSize kWheelSize(396 + 2 * kThinFrame, 361 + 2 * kThinFrame);
-const QSize kMessageSize(322, 292);
 const QSize kStatisticsSize(560, 530);
 
 // Client-area points on the table and the start screen.
@@ -102,17 +95,6 @@ QRect scaled(const QRect& r, double ratio) {
                  QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
 }
 
-struct Window {
-    QString id;
-    QString title;
-    QRect client;
-};
-
-QString missingToolMessage(const QString& name, const QString& package) {
-    return QStringLiteral("%1 not found: install the Debian package %2 (scripts/setup.sh lists it)")
-        .arg(name, package);
-}
-
 // Waits for a line matching pattern in what read() returns; the first capture, or empty.
 QString waitForMatch(const std::function<QString()>& read, const QRegularExpression& pattern,
                      int timeoutMs = kStepTimeoutMs) {
@@ -133,21 +115,9 @@ QString outputSoFar(QProcess& process) {
     return QString::fromLatin1(process.peek(4096));
 }
 
-QString describe(const QList<Window>& windows) {
-    QStringList parts;
-    for (const Window& window : windows)
-        parts << QStringLiteral("\"%1\" %2x%3 at %4,%5")
-                     .arg(window.title)
-                     .arg(window.client.width())
-                     .arg(window.client.height())
-                     .arg(window.client.x())
-                     .arg(window.client.y());
-    return parts.isEmpty() ? QStringLiteral("no game window") : parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
-class TestDesktops : public QObject {
+class TestDesktops : public QObject, private XDriver {
     Q_OBJECT
 
 private slots:
@@ -170,24 +140,18 @@ private:
     QProcessEnvironment gameEnvironment() const;
     void startGame(const QProcessEnvironment& environment);
 
-    QString run(const QString& program, const QStringList& arguments);
-    QList<Window> gameWindows();
-    std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& matches,
-                                        const QString& what);
-    bool waitUntilGone(const QString& id);
-    void click(const Window& window, QPoint clientPoint);
+    QRect clientArea(const QString& id) override;
     std::optional<Window> pressUntilOpen(const Window& window, QPoint button, const QString& title);
     void saveScreen(const QString& name);
     void checkFixedWithoutMaximise(const Window& window);
     void checkOverTheTable(const Window& window, const Window& table);
     void checkOnScreen(const Window& window);
 
-    QString m_xvfbPath, m_xfwm4Path, m_dbusPath, m_westonPath, m_xwaylandPath, m_xdotoolPath,
-        m_xpropPath, m_xwininfoPath, m_importPath, m_screenshooterPath;
+    QString m_xvfbPath, m_xfwm4Path, m_dbusPath, m_westonPath, m_xwaylandPath, m_xpropPath,
+        m_xwininfoPath, m_screenshooterPath;
     std::unique_ptr<QTemporaryDir> m_scratch;
     std::vector<std::unique_ptr<QProcess>> m_servers;
     QProcess m_game;
-    QString m_display;
     QString m_waylandSocket;
     QString m_runtime;
     QString m_busAddress;
@@ -199,11 +163,7 @@ private:
 };
 
 void TestDesktops::initTestCase() {
-    const struct {
-        QString* path;
-        QString name;
-        QString package;
-    } tools[] = {
+    const QString missing = findTools({
         {&m_xvfbPath, QStringLiteral("Xvfb"), QStringLiteral("xvfb")},
         {&m_xfwm4Path, QStringLiteral("xfwm4"), QStringLiteral("xfwm4")},
         {&m_dbusPath, QStringLiteral("dbus-daemon"), QStringLiteral("dbus-daemon")},
@@ -214,11 +174,8 @@ void TestDesktops::initTestCase() {
         {&m_xpropPath, QStringLiteral("xprop"), QStringLiteral("x11-utils")},
         {&m_xwininfoPath, QStringLiteral("xwininfo"), QStringLiteral("x11-utils")},
         {&m_importPath, QStringLiteral("import"), QStringLiteral("imagemagick")},
-    };
-    for (const auto& tool : tools) {
-        *tool.path = QStandardPaths::findExecutable(tool.name);
-        QVERIFY2(!tool.path->isEmpty(), qPrintable(missingToolMessage(tool.name, tool.package)));
-    }
+    });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // The native run needs the toolkit's Wayland plugin, which the game does not link.
     QVERIFY2(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                                QStringLiteral("/platforms/libqwayland-generic.so")),
@@ -265,18 +222,13 @@ QProcess* TestDesktops::startServer(const QString& program, const QStringList& a
 
 // Returns an error, or empty once the window manager has taken the display.
 QString TestDesktops::startXvfb(const QString& screen) {
-    QProcess* xvfb = startServer(m_xvfbPath,
-                                 {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                  QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                                 QProcessEnvironment::systemEnvironment());
+    QProcess* xvfb =
+        startServer(m_xvfbPath, xvfbArguments(screen), QProcessEnvironment::systemEnvironment());
     if (!xvfb)
         return QStringLiteral("Xvfb did not start");
-    const QString number = waitForMatch([xvfb] { return outputSoFar(*xvfb); },
-                                        QRegularExpression(QStringLiteral("^(\\d+)\\n")));
-    if (number.isEmpty())
+    m_display = displayOf(*xvfb);
+    if (m_display.isEmpty())
         return QStringLiteral("Xvfb reported no display");
-    m_display = QLatin1Char(':') + number;
     return {};
 }
 
@@ -389,77 +341,18 @@ void TestDesktops::startGame(const QProcessEnvironment& environment) {
     QVERIFY2(m_game.waitForStarted(kStepTimeoutMs), qPrintable(m_game.errorString()));
 }
 
-QString TestDesktops::run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(kStepTimeoutMs);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<Window> TestDesktops::gameWindows() {
-    QList<Window> windows;
-    const QStringList ids =
-        run(m_xdotoolPath, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                            QStringLiteral("--class"), QStringLiteral("roulette")})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        // Where the client area lies on the screen, whatever frame the window manager added
-        // (xdotool's geometry adds the frame's offset once more).
-        const QString info = run(m_xwininfoPath, {QStringLiteral("-id"), id});
-        const auto value = [&info](const char* name) {
-            const QRegularExpression line(
-                QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)),
-                QRegularExpression::MultilineOption);
-            return line.match(info).captured(1).toInt();
-        };
-        const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"),
-                           value("Width"), value("Height"));
-        if (client.width() == 0)
-            continue; // gone between the search and the question
-        QString title = run(m_xdotoolPath, {QStringLiteral("getwindowname"), id});
-        title.chop(1);
-        windows << Window{id, title, client};
-    }
-    return windows;
-}
-
-std::optional<Window> TestDesktops::waitForWindow(const std::function<bool(const Window&)>& matches,
-                                                  const QString& what) {
-    QElapsedTimer clock;
-    clock.start();
-    QList<Window> seen;
-    do {
-        seen = gameWindows();
-        for (const Window& window : seen)
-            if (matches(window))
-                return window;
-        QThread::msleep(100);
-    } while (clock.elapsed() < kStepTimeoutMs);
-    qWarning("waited for %s; on the screen: %s", qPrintable(what), qPrintable(describe(seen)));
-    return std::nullopt;
-}
-
-bool TestDesktops::waitUntilGone(const QString& id) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kStepTimeoutMs) {
-        const QList<Window> windows = gameWindows();
-        if (std::none_of(windows.begin(), windows.end(),
-                         [&](const Window& window) { return window.id == id; }))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
-void TestDesktops::click(const Window& window, QPoint clientPoint) {
-    const QPoint at = window.client.topLeft() + clientPoint;
-    run(m_xdotoolPath,
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+// Where the client area lies on the screen, whatever frame the window manager added
+// (xdotool's geometry adds the frame's offset once more).
+QRect TestDesktops::clientArea(const QString& id) {
+    const QString info = run(m_xwininfoPath, {QStringLiteral("-id"), id});
+    const auto value = [&info](const char* name) {
+        const QRegularExpression line(
+            QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)),
+            QRegularExpression::MultilineOption);
+        return line.match(info).captured(1).toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                 value("Height"));
 }
 
 // The table ignores its buttons until a spin's win is counted in, so press until it answers.
@@ -482,8 +375,7 @@ void TestDesktops::saveScreen(const QString& name) {
     const QString file = m_shots + QLatin1Char('/') + name + QStringLiteral(".png");
     QFile::remove(file);
     if (m_waylandSocket.isEmpty()) {
-        run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
-                           QStringLiteral("root"), QStringLiteral("png:") + file});
+        grabScreen(file);
         return;
     }
     // weston-screenshooter writes into its working folder under a name of its own.
@@ -673,10 +565,8 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*statistics);
     if (QTest::currentTestFailed())
         return;
-    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                        QString::number(statistics->client.center().x()),
-                        QString::number(statistics->client.center().y())});
-    run(m_xdotoolPath, {QStringLiteral("key"), QStringLiteral("Escape")});
+    moveTo(statistics->client.center());
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY2(waitUntilGone(statistics->id), "Escape did not close the statistics");
 
     const auto result = pressUntilOpen(*table, kBeenden, QStringLiteral("Endstand"));
@@ -766,10 +656,7 @@ QImage TestDesktops::tableAtRatio(double ratio, Window* table) {
                       QStringLiteral("the start screen"));
     if (!start)
         return {};
-    const QPoint los = start->client.topLeft() + (QPointF(kLos) * ratio).toPoint();
-    run(m_xdotoolPath,
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(los.x()),
-         QString::number(los.y()), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(start->client.topLeft() + (QPointF(kLos) * ratio).toPoint());
     if (!waitUntilGone(start->id))
         return {};
     const auto found =
@@ -778,13 +665,9 @@ QImage TestDesktops::tableAtRatio(double ratio, Window* table) {
     if (!found)
         return {};
     *table = *found;
-    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"),
-                        QStringLiteral("0")});
+    moveTo({0, 0});
     QThread::msleep(500);
-    const QString file = m_scratch->filePath(QStringLiteral("screen.png"));
-    run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
-                       QStringLiteral("root"), QStringLiteral("png:") + file});
-    return QImage(file).convertToFormat(QImage::Format_RGB32).copy(table->client);
+    return grabScreen(m_scratch->filePath(QStringLiteral("screen.png"))).copy(table->client);
 }
 
 void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data() {
@@ -849,23 +732,17 @@ void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc()
         int number;
         QPoint offCentre;
     } clicks[] = {{17, {-14, 0}}, {22, {10, -10}}, {3, {0, 14}}};
-    const auto clickAt = [&](QPointF logical) {
-        const QPoint at = table.client.topLeft() + (logical * ratio).toPoint();
-        run(m_xdotoolPath,
-            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    const auto clickScaled = [&](QPointF logical) {
+        clickAt(table.client.topLeft() + (logical * ratio).toPoint());
     };
     for (const auto& c : clicks) {
-        clickAt(kChipOne);
-        clickAt(QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre);
+        clickScaled(kChipOne);
+        clickScaled(QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre);
     }
-    run(m_xdotoolPath, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"),
-                        QStringLiteral("0")});
+    moveTo({0, 0});
     QThread::msleep(500);
-    const QString file = m_scratch->filePath(QStringLiteral("placed.png"));
-    run(m_importPath, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
-                       QStringLiteral("root"), QStringLiteral("png:") + file});
-    const QImage placed = QImage(file).convertToFormat(QImage::Format_RGB32).copy(table.client);
+    const QImage placed =
+        grabScreen(m_scratch->filePath(QStringLiteral("placed.png"))).copy(table.client);
     placed.save(m_shots + QStringLiteral("/2-placed.png"));
     for (const auto& c : clicks)
         QVERIFY2(discShare(placed, scaled(discArea(c.number), ratio)) <= 0.15,

@@ -7,6 +7,8 @@
 // Each test function starts its own Xvfb; a missing tool fails the run with the package to
 // install, since a silent skip would hide that the game was never seen on a real display.
 
+#include "e2esupport.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -43,20 +45,11 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace e2e;
+
 namespace {
 
-constexpr int kStepTimeoutMs = 30000;
-
-const QString kTableTitle = QStringLiteral(" Roulette - Version 1.1");
-const QString kStartTitle =
-    QStringLiteral("   Spiel   Auswahl  -     Jetons  (viele - mittel - wenige)");
-// The splash and the wheel window carry a thin frame of their own round their client areas.
-constexpr int kThinFrame = 3;
 const QSize kSplashSize(411 + 2 * kThinFrame, 275 + 2 * kThinFrame);
-const QSize kTableSize(799, 531);
-const QSize kStartSize(545, 353);
-const QSize kWheelSize(396 + 2 * kThinFrame, 361 + 2 * kThinFrame);
-const QSize kMessageSize(322, 292);
 
 // The betting layout lies at (0, 16) in the table window; the single-number areas are given
 // relative to it, row by row from the zero end.
@@ -132,29 +125,6 @@ double share(const QImage& image, const QRect& area, const Tone& tone) {
         for (int x = area.left(); x <= area.right(); ++x)
             hits += tone(image.pixel(x, y)) ? 1 : 0;
     return double(hits) / double(area.width() * area.height());
-}
-
-struct Window {
-    QString id;
-    QString title;
-    QRect frame;
-};
-
-QString describe(const QList<Window>& windows) {
-    QStringList parts;
-    for (const Window& window : windows)
-        parts << QStringLiteral("\"%1\" %2x%3 at %4,%5")
-                     .arg(window.title)
-                     .arg(window.frame.width())
-                     .arg(window.frame.height())
-                     .arg(window.frame.x())
-                     .arg(window.frame.y());
-    return parts.isEmpty() ? QStringLiteral("no game window") : parts.join(QStringLiteral(", "));
-}
-
-QString missingToolMessage(const QString& name, const QString& package) {
-    return QStringLiteral("%1 not found: install the Debian package %2 (scripts/setup.sh lists it)")
-        .arg(name, package);
 }
 
 // The account the bad-input runs play as: a real other user when we are root, since root
@@ -271,7 +241,7 @@ private:
 
 } // namespace
 
-class TestEndToEnd : public QObject {
+class TestEndToEnd : public QObject, private XDriver {
     Q_OBJECT
 
 private slots:
@@ -314,47 +284,28 @@ private:
     void prepareRun(Run& run, const QString& name);
     std::optional<Window> startWithEnter(const Run& run);
 
-    QString xdotool(const QStringList& arguments);
-    QList<Window> gameWindows();
-    std::optional<Window> findWindow(const std::function<bool(const Window&)>& matches);
-    std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& matches,
-                                        const QString& what, int timeoutMs = kStepTimeoutMs);
-    bool waitUntilGone(const QString& id, int timeoutMs = kStepTimeoutMs);
     QImage screen();
     QImage shotOf(const Window& window, const Run& run, const QString& name,
                   const std::function<bool(const QImage&)>& ready = {});
-    void click(const Window& window, QPoint clientPoint);
-    void pointAt(const Window& window, QPoint clientPoint);
-    void keys(const QStringList& names);
     void parkPointer();
     QImage spinOnceByKeys(const QString& name, bool pressKeysMeanwhile);
 
     QString m_xvfbPath;
-    QString m_xdotoolPath;
-    QString m_importPath;
     QString m_setprivPath;
     QProcess m_xvfb;
-    QString m_display;
     QProcess m_game;
     QTemporaryDir m_scratch;
     QString m_sourceProgramFolder;
 };
 
 void TestEndToEnd::initTestCase() {
-    const struct {
-        QString* path;
-        QString name;
-        QString package;
-    } tools[] = {
+    const QString missing = findTools({
         {&m_xvfbPath, QStringLiteral("Xvfb"), QStringLiteral("xvfb")},
         {&m_xdotoolPath, QStringLiteral("xdotool"), QStringLiteral("xdotool")},
         {&m_importPath, QStringLiteral("import"), QStringLiteral("imagemagick")},
         {&m_setprivPath, QStringLiteral("setpriv"), QStringLiteral("util-linux")},
-    };
-    for (const auto& tool : tools) {
-        *tool.path = QStandardPaths::findExecutable(tool.name);
-        QVERIFY2(!tool.path->isEmpty(), qPrintable(missingToolMessage(tool.name, tool.package)));
-    }
+    });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     m_sourceProgramFolder = qEnvironmentVariable("ROULETTE_PROGRAM_DIR");
     QVERIFY2(QFileInfo::exists(m_sourceProgramFolder + QStringLiteral("/roulette")),
              qPrintable(QStringLiteral("no built game in ROULETTE_PROGRAM_DIR ") +
@@ -365,24 +316,15 @@ void TestEndToEnd::initTestCase() {
                                                         QFile::ExeOwner | QFile::ExeGroup |
                                                         QFile::ExeOther));
 
-    // Xvfb picks a free display itself and reports its number once it accepts clients.
     m_xvfb.setProgram(m_xvfbPath);
-    m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                         QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+    m_xvfb.setArguments(xvfbArguments(QStringLiteral("1280x1024x24")));
     m_xvfb.start();
     QVERIFY2(m_xvfb.waitForStarted(kStepTimeoutMs),
              qPrintable(QStringLiteral("Xvfb did not start: ") + m_xvfb.errorString()));
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_xvfb.canReadLine() && m_xvfb.state() == QProcess::Running &&
-           clock.elapsed() < kStepTimeoutMs)
-        m_xvfb.waitForReadyRead(200);
-    const QString number = QString::fromLatin1(m_xvfb.readLine()).trimmed();
-    QVERIFY2(!number.isEmpty(), qPrintable(QStringLiteral("Xvfb reported no display: ") +
-                                           QString::fromLocal8Bit(m_xvfb.readAllStandardError())));
-    m_display = QLatin1Char(':') + number;
+    m_display = displayOf(m_xvfb);
+    QVERIFY2(!m_display.isEmpty(),
+             qPrintable(QStringLiteral("Xvfb reported no display: ") +
+                        QString::fromLocal8Bit(m_xvfb.readAllStandardError())));
 }
 
 void TestEndToEnd::cleanup() {
@@ -437,91 +379,8 @@ void TestEndToEnd::startGame(const Run& run) {
     QVERIFY2(m_game.waitForStarted(kStepTimeoutMs), qPrintable(m_game.errorString()));
 }
 
-QString TestEndToEnd::xdotool(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    process.setProcessEnvironment(environment);
-    process.start(m_xdotoolPath, arguments);
-    process.waitForFinished(kStepTimeoutMs);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<Window> TestEndToEnd::gameWindows() {
-    QList<Window> windows;
-    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--class"), QStringLiteral("roulette")})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        Window window{id, {}, {}};
-        const QStringList shell =
-            xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        int x = 0, y = 0, width = 0, height = 0;
-        for (const QString& line : shell) {
-            const QString value = line.section(QLatin1Char('='), 1);
-            if (line.startsWith(QLatin1String("X=")))
-                x = value.toInt();
-            else if (line.startsWith(QLatin1String("Y=")))
-                y = value.toInt();
-            else if (line.startsWith(QLatin1String("WIDTH=")))
-                width = value.toInt();
-            else if (line.startsWith(QLatin1String("HEIGHT=")))
-                height = value.toInt();
-        }
-        if (width == 0)
-            continue; // gone between the search and the question
-        window.frame = QRect(x, y, width, height);
-        window.title = xdotool({QStringLiteral("getwindowname"), id});
-        window.title.chop(1);
-        windows << window;
-    }
-    return windows;
-}
-
-std::optional<Window> TestEndToEnd::findWindow(const std::function<bool(const Window&)>& matches) {
-    for (const Window& window : gameWindows())
-        if (matches(window))
-            return window;
-    return std::nullopt;
-}
-
-std::optional<Window> TestEndToEnd::waitForWindow(const std::function<bool(const Window&)>& matches,
-                                                  const QString& what, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    QList<Window> seen;
-    do {
-        seen = gameWindows();
-        for (const Window& window : seen)
-            if (matches(window))
-                return window;
-        QThread::msleep(100);
-    } while (clock.elapsed() < timeoutMs);
-    qWarning("waited %d ms for %s; on the screen: %s", timeoutMs, qPrintable(what),
-             qPrintable(describe(seen)));
-    return std::nullopt;
-}
-
-bool TestEndToEnd::waitUntilGone(const QString& id, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        const QList<Window> windows = gameWindows();
-        if (std::none_of(windows.begin(), windows.end(),
-                         [&](const Window& window) { return window.id == id; }))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
 QImage TestEndToEnd::screen() {
-    const QString file = m_scratch.filePath(QStringLiteral("screen.png"));
-    QProcess::execute(m_importPath,
-                      {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
-                       QStringLiteral("root"), QStringLiteral("png:") + file});
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+    return grabScreen(m_scratch.filePath(QStringLiteral("screen.png")));
 }
 
 // Grabs the window, again and again until `ready` accepts it or a step's time is up, since a
@@ -532,7 +391,7 @@ QImage TestEndToEnd::shotOf(const Window& window, const Run& run, const QString&
     clock.start();
     QImage picture;
     do {
-        picture = screen().copy(window.frame);
+        picture = screen().copy(window.client);
         if (!ready || ready(picture))
             break;
         QThread::msleep(200);
@@ -541,28 +400,8 @@ QImage TestEndToEnd::shotOf(const Window& window, const Run& run, const QString&
     return picture;
 }
 
-// With no window manager on the display, a window's client area starts at its origin.
-void TestEndToEnd::click(const Window& window, QPoint clientPoint) {
-    const QPoint at = window.frame.topLeft() + clientPoint;
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
-void TestEndToEnd::pointAt(const Window& window, QPoint clientPoint) {
-    const QPoint at = window.frame.topLeft() + clientPoint;
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-             QString::number(at.y())});
-}
-
-// Keys go to the window under the pointer: there is no window manager to give the focus.
-void TestEndToEnd::keys(const QStringList& names) {
-    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} +
-            names);
-}
-
 void TestEndToEnd::parkPointer() {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1270"),
-             QStringLiteral("1014")});
+    moveTo({1270, 1014});
 }
 
 // Plays a whole game: chooses the stake given by the start screen's button at x = stakeChoice,
@@ -598,7 +437,7 @@ void TestEndToEnd::askToClose(const Window& window) {
 
 void TestEndToEnd::waitForTheWheelToComeAndGo(const Run& run, const QString& shot) {
     const auto wheel =
-        waitForWindow([](const Window& window) { return window.frame.size() == kWheelSize; },
+        waitForWindow([](const Window& window) { return window.client.size() == kWheelSize; },
                       QStringLiteral("the wheel window"));
     QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
     // The wheel picture is one row shorter than the client area: the navy shows below it.
@@ -615,7 +454,7 @@ void TestEndToEnd::waitForTheWheelToComeAndGo(const Run& run, const QString& sho
 
 void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then) {
     const auto sized = [](QSize size) {
-        return [size](const Window& window) { return window.frame.size() == size; };
+        return [size](const Window& window) { return window.client.size() == size; };
     };
     const auto titled = [](const QString& title) {
         return [title](const Window& window) { return window.title == title; };
@@ -633,13 +472,13 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then)
 
     const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
     QVERIFY2(table, "no table window");
-    QCOMPARE(table->frame.size(), kTableSize);
+    QCOMPARE(table->client.size(), kTableSize);
     // Without a window manager the closing splash may still lie over the start screen, and
     // its white photograph would pass for the start screen's buttons.
     QVERIFY2(waitUntilGone(splash->id), "the splash stayed open after the table opened");
     const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
     QVERIFY2(start, "no start screen");
-    QCOMPARE(start->frame.size(), kStartSize);
+    QCOMPARE(start->client.size(), kStartSize);
 
     // The stake choices are white buttons; "250" may be pressed already, the others not.
     const QImage startShot =
@@ -714,9 +553,7 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then)
     if (then == Then::SpaceThenPressBeenden) {
         // Space presses the control that has the focus; once the win is in, that must be
         // "Spielen" again, never "Alles löschen".
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                 QString::number(table->frame.left() + 700),
-                 QString::number(table->frame.top() + 440)});
+        pointAt(*table, {700, 440});
         std::optional<Window> again;
         QElapsedTimer clock;
         clock.start();
@@ -745,13 +582,13 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then)
         }
     }
     QVERIFY2(result, "\"Beenden\" showed no \"Endstand\"");
-    QCOMPARE(result->frame.size(), kMessageSize);
+    QCOMPARE(result->client.size(), kMessageSize);
     parkPointer();
     const QImage afterSpinShot = shotOf(*table, run, QStringLiteral("6-table-after-spin"));
     // The chips stay on the table for the next spin.
     for (int number = 0; number <= 36; ++number) {
         const QRect area = numberArea(number);
-        if (result->frame.intersects(area.translated(table->frame.topLeft())))
+        if (result->client.intersects(area.translated(table->client.topLeft())))
             continue; // under the message
         QVERIFY2(share(afterSpinShot, area, discTone(number)) <= 0.15,
                  qPrintable(QStringLiteral("the chip on %1 left the table").arg(number)));
@@ -761,18 +598,14 @@ void TestEndToEnd::playOneSpinAndEnd(const Run& run, int stakeChoice, Then then)
     QVERIFY2(share(message, message.rect(), kWhite) > 0.002, "\"Endstand\" shows no text");
 
     // Enter presses the focused OK; the pointer rests on the dialog so that it has the focus.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-             QString::number(result->frame.center().x()),
-             QString::number(result->frame.top() + 30)});
+    moveTo({result->client.center().x(), result->client.top() + 30});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     if (run.standingLost) {
         const auto notSaved =
             waitForWindow(titled(QStringLiteral("Achtung")), QStringLiteral("\"Achtung\""));
         QVERIFY2(notSaved, "no word that the standing could not be saved");
         shotOf(*notSaved, run, QStringLiteral("7b-not-saved"));
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                 QString::number(notSaved->frame.center().x()),
-                 QString::number(notSaved->frame.top() + 30)});
+        moveTo({notSaved->client.center().x(), notSaved->client.top() + 30});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
     const auto farewell =
@@ -1052,7 +885,7 @@ void TestEndToEnd::aWholeGameIsPlayedWithTheKeyboardAlone() {
     pointAt(*table, felt);
 
     keys({QStringLiteral("Escape"), QStringLiteral("space")});
-    const auto wheel = waitForWindow([](const Window& w) { return w.frame.size() == kWheelSize; },
+    const auto wheel = waitForWindow([](const Window& w) { return w.client.size() == kWheelSize; },
                                      QStringLiteral("the wheel window after Escape and Space"));
     QVERIFY2(wheel, "Space after Escape did not spin");
     QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
@@ -1189,29 +1022,16 @@ void TestEndToEnd::theOutlookOpensWithF3AndAScreenReaderHearsItsChances() {
 // the spin has ended, and whether a window came up that the keys must not open.
 QImage TestEndToEnd::spinOnceByKeys(const QString& name, bool pressKeysMeanwhile) {
     Run run;
-    run.programFolder = copyProgramFolder(name);
-    const QString config = m_scratch.filePath(name + QStringLiteral("/config"));
-    const QString runtime = m_scratch.filePath(name + QStringLiteral("/runtime"));
-    if (!QDir().mkpath(config) || !QDir().mkpath(runtime) ||
-        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    prepareRun(run, name);
+    if (QTest::currentTestFailed())
         return {};
-    run.environment = baseEnvironment(runtime);
-    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    run.shots = QStringLiteral(E2E_SHOTS_DIR "/") + name;
-    QDir(run.shots).removeRecursively();
-    QDir().mkpath(run.shots);
+    const QString config = m_scratch.filePath(name + QStringLiteral("/config"));
     const auto titled = [](const QString& title) {
         return [title](const Window& window) { return window.title == title; };
     };
 
-    startGame(run);
-    const auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
-    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
-    if (!table || !start)
-        return {};
-    pointAt(*start, {20, 330});
-    keys({QStringLiteral("Return")});
-    if (!waitUntilGone(start->id))
+    const std::optional<Window> table = startWithEnter(run);
+    if (!table)
         return {};
     const QPoint felt(640, 440);
     pointAt(*table, felt);
@@ -1222,7 +1042,7 @@ QImage TestEndToEnd::spinOnceByKeys(const QString& name, bool pressKeysMeanwhile
                                QStringLiteral("Up"),        QStringLiteral("Escape"),
                                QStringLiteral("space"),     QStringLiteral("F2")};
     keys({QStringLiteral("Escape"), QStringLiteral("space")});
-    const auto wheel = waitForWindow([](const Window& w) { return w.frame.size() == kWheelSize; },
+    const auto wheel = waitForWindow([](const Window& w) { return w.client.size() == kWheelSize; },
                                      QStringLiteral("the wheel window"));
     if (!wheel)
         return {};
@@ -1241,7 +1061,7 @@ QImage TestEndToEnd::spinOnceByKeys(const QString& name, bool pressKeysMeanwhile
             for (int k = 0; k < meddling.size() && clock.elapsed() < 6000; k += 2)
                 keys(meddling.mid(k, 2));
         }
-        while (!ready(screen().copy(table->frame)) && clock.elapsed() < kStepTimeoutMs)
+        while (!ready(screen().copy(table->client)) && clock.elapsed() < kStepTimeoutMs)
             QThread::msleep(50);
         if (clock.elapsed() < 7300)
             keys({QStringLiteral("BackSpace"), QStringLiteral("0")});
