@@ -289,7 +289,8 @@ private slots:
             QVERIFY2(depends.output.contains(QLatin1String(library)), qPrintable(depends.output));
         const Run recommends =
             run(dpkgDeb, {QStringLiteral("--field"), deb, QStringLiteral("Recommends")});
-        QCOMPARE(recommends.output.trimmed(), QStringLiteral("fonts-comic-neue, fonts-wine, xwayland"));
+        QCOMPARE(recommends.output.trimmed(),
+                 QStringLiteral("fonts-comic-neue, fonts-wine, xwayland"));
     }
 
     // Debian's checker, with the profile of the release the package is built on: every error
