@@ -37,13 +37,11 @@ QString findTools(std::initializer_list<Tool> tools) {
 }
 
 QStringList xvfbArguments(const QString& screen) {
-    return {QStringLiteral("-displayfd"),
-            QStringLiteral("1"),
-            QStringLiteral("-screen"),
-            QStringLiteral("0"),
-            screen,
-            QStringLiteral("-nolisten"),
-            QStringLiteral("tcp")};
+    return {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+            QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            // Without it the server resets when its last client leaves, and a game started in
+            // that moment finds no display.
+            QStringLiteral("-noreset")};
 }
 
 QString displayOf(QProcess& xvfb) {

@@ -567,11 +567,14 @@ void TestFrmGo::ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace() {
         const std::optional<QPointF> now = scheduled(sample.ns);
         if (!now)
             continue;
-        // The picture shows the last frame, drawn up to a frame (and the loop's delay) ago.
+        // The picture shows the last frame, drawn up to a frame (and the loop's delay) ago. The
+        // steps are timed here when their handlers ran, the ball by when they were due, so a
+        // step held up by the machine puts the ball up to a frame ahead of the times seen here.
         qreal nearest = distance(sample.seen, *now);
         const qint64 shownUpTo = (frameMs + 4) * qint64(1000000) + sample.lateNs;
-        for (qint64 back = 0; back <= shownUpTo; back += 1000000)
-            if (const std::optional<QPointF> then = scheduled(sample.ns - back))
+        const qint64 aheadBy = (frameMs + 4) * qint64(1000000);
+        for (qint64 shift = -aheadBy; shift <= shownUpTo; shift += 1000000)
+            if (const std::optional<QPointF> then = scheduled(sample.ns - shift))
                 nearest = std::min(nearest, distance(sample.seen, *then));
         QVERIFY2(nearest <= 2.0, qPrintable(QStringLiteral("at %1 ms the ball was seen at %2,%3, "
                                                            "the schedule had it at %4,%5")
