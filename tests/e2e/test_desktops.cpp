@@ -440,7 +440,9 @@ void TestDesktops::checkFixedWithoutMaximise(const Window& window) {
 }
 
 // Where the window manager honours the game's placement, the client area is centred on the
-// table's (to a pixel, for the odd sizes); otherwise it must at least open over the table.
+// table's (to a pixel, for the odd sizes). Where it places windows by a policy of its own
+// (weston's), the place is only reported: that policy put the start screen over the table in
+// some runs and beside it in others.
 void TestDesktops::checkOverTheTable(const Window& window, const Window& table) {
     const QPoint offset = window.client.center() - table.client.center();
     const QString where = QStringLiteral("\"%1\" opened at %2,%3, the table at %4,%5")
@@ -452,8 +454,6 @@ void TestDesktops::checkOverTheTable(const Window& window, const Window& table) 
     qInfo("%s", qPrintable(where));
     if (m_exactPlacement)
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(where));
-    else
-        QVERIFY2(table.client.contains(window.client.center()), qPrintable(where));
 }
 
 // The whole window, frame and title bar included, lies on the screen, so that every button
