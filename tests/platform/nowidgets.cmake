@@ -1,6 +1,6 @@
 # cmake -DREADELF=<readelf> -P nowidgets.cmake <binary>...
-# Fails when a binary names Qt Widgets among the shared libraries it needs. A binary that names
-# no Qt Core either was not read right, and fails too, so that the check cannot pass on nothing.
+# Fails when a binary names Qt Widgets among the shared libraries it needs. A binary whose
+# needed libraries could not be read fails too, so that the check cannot pass on nothing.
 set(failed FALSE)
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(index RANGE ${last})
@@ -14,8 +14,8 @@ foreach(index RANGE ${first} ${last})
     set(binary "${CMAKE_ARGV${index}}")
     execute_process(COMMAND ${READELF} -d ${binary} OUTPUT_VARIABLE dynamic
                     RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT dynamic MATCHES "libQt6Core")
-        message(SEND_ERROR "${binary}: ${READELF} -d names no Qt Core library (exit ${result})")
+    if(NOT result EQUAL 0 OR NOT dynamic MATCHES "\\(NEEDED\\)")
+        message(SEND_ERROR "${binary}: ${READELF} -d names no needed library (exit ${result})")
         set(failed TRUE)
     elseif(dynamic MATCHES "\\[(libQt6Widgets[^]]*)\\]")
         message(SEND_ERROR "${binary} needs ${CMAKE_MATCH_1}")
