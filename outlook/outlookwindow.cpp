@@ -21,7 +21,6 @@ namespace {
 
 using insightwindow::kFaint;
 using insightwindow::kGold;
-using insightwindow::kPanelBlue;
 using insightwindow::makeText;
 
 // One slice of the longer horizons stays well inside a frame, so input and painting go on.
@@ -46,11 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), kPanelBlue);
-        QFont small = font();
-        small.setPointSizeF(7.5);
-        p.setFont(small);
+        insightwindow::beginChart(p, *this);
         const QRectF plot = QRectF(rect()).adjusted(48, 26, -12, -22);
         p.setPen(Qt::white);
         p.drawText(QRectF(plot.left(), 4, plot.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
@@ -93,16 +88,13 @@ protected:
         p.setPen(QPen(Qt::white, 2));
         p.drawPath(median);
         const qreal startY = at(0, double(start)).y();
-        p.setPen(QPen(kGold, 1.2, Qt::DashLine));
-        p.drawLine(QPointF(plot.left(), startY), QPointF(plot.right(), startY));
+        insightwindow::drawLevel(p, plot, startY);
         p.setPen(kFaint);
-        p.drawText(QRectF(0, startY - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(start));
+        insightwindow::drawAxisValue(p, plot, startY, start);
         for (const double value : {bottom + margin, top - margin}) {
             const qreal y = at(0, value).y();
             if (std::abs(y - startY) > 14)
-                p.drawText(QRectF(0, y - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
-                           QString::number(qint64(value)));
+                insightwindow::drawAxisValue(p, plot, y, qint64(value));
         }
         p.drawText(QRectF(plot.left(), plot.bottom() + 3, plot.width(), 14), Qt::AlignRight,
                    QStringLiteral("%1 Drehungen").arg(horizon));

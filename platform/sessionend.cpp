@@ -1,13 +1,12 @@
 #include "platform/sessionend.h"
 
-#include "platform/events.h"
 #include "platform/system.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
-#include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <cerrno>
@@ -35,17 +34,19 @@ void closeAllWindowsAndEnd() {
     g_ending = true;
     // A modal window keeps the windows under it waiting, so the innermost goes first. One that
     // refuses to close stops this descent, and the windows under it are closed all the same.
-    QWidget* lastTried = nullptr;
-    while (QWidget* modal = QApplication::activeModalWidget()) {
+    // Closing through the window system's side reaches a widget's own closing handler, and
+    // reaches it in a window that a modal one still blocks.
+    QWindow* lastTried = nullptr;
+    while (QWindow* modal = QGuiApplication::modalWindow()) {
         if (modal == lastTried)
             break;
         modal->close();
         lastTried = modal;
     }
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
+    QList<QPointer<QWindow>> windows;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
         windows.append(window);
-    for (const QPointer<QWidget>& window : windows) {
+    for (const QPointer<QWindow>& window : windows) {
         if (window && window != lastTried && window->isVisible())
             window->close();
     }

@@ -1,6 +1,5 @@
 #include "platform/system.h"
 
-#include <QMessageBox>
 #include <QThread>
 
 #include <algorithm>
@@ -21,7 +20,6 @@ constexpr rlim_t kFileDescriptorsWanted = 1024;
 
 std::function<void(int)> g_sleeper;
 std::function<void(int)> g_exitHandler;
-std::function<void(const QString&, const QString&)> g_stopMessageHandler;
 
 struct HeldBackMessage {
     QtMsgType type;
@@ -115,19 +113,6 @@ void exitNow(int code) {
 
 void setExitHandler(std::function<void(int)> handler) {
     g_exitHandler = std::move(handler);
-}
-
-void showStopMessage(const QString& text, const QString& title) {
-    if (g_stopMessageHandler) {
-        g_stopMessageHandler(text, title);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.exec();
-}
-
-void setStopMessageHandler(std::function<void(const QString&, const QString&)> handler) {
-    g_stopMessageHandler = std::move(handler);
 }
 
 } // namespace platform

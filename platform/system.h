@@ -9,7 +9,7 @@
 #include <functional>
 
 // What the programs need of the operating system: where they run from, blocking waits, ending
-// at once or on the session's request, and a stop message.
+// at once or on the session's request.
 namespace platform {
 
 // The toolkit aborts the program when it cannot reach a display. Called before the application
@@ -39,9 +39,5 @@ void setSleeper(std::function<void(int)> sleeper);
 // given back). Only a test's replacement returns, so callers return right after calling it.
 void exitNow(int code = 0);
 void setExitHandler(std::function<void(int)> handler);
-
-// The desktop's own message box with a stop icon and a single OK button.
-void showStopMessage(const QString& text, const QString& title);
-void setStopMessageHandler(std::function<void(const QString& text, const QString& title)> handler);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/dialogframe.h"
 #include "platform/fonts.h"
 #include "platform/random.h"
+#include "platform/stopmessage.h"
 #include "platform/system.h"
 #include "settings/settings.h"
 #include "sound/modul.h"

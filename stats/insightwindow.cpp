@@ -23,6 +23,24 @@ QVBoxLayout* setUp(QDialog& window, const QString& title, QLabel*& heading, int 
     return layout;
 }
 
+void beginChart(QPainter& painter, const QWidget& chart) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(chart.rect(), kPanelBlue);
+    QFont small = chart.font();
+    small.setPointSizeF(7.5);
+    painter.setFont(small);
+}
+
+void drawLevel(QPainter& painter, const QRectF& plot, qreal y) {
+    painter.setPen(QPen(kGold, 1.2, Qt::DashLine));
+    painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+}
+
+void drawAxisValue(QPainter& painter, const QRectF& plot, qreal y, qint64 value) {
+    painter.drawText(QRectF(0, y - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(value));
+}
+
 QLabel* makeText(QWidget* parent, qreal points) {
     auto* label = new QLabel(parent);
     label->setFont(platform::comicFont(points));

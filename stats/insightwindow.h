@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -22,5 +23,12 @@ constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
 // Styles window and gives it its column; the heading is the column's first entry.
 QVBoxLayout* setUp(QDialog& window, const QString& title, QLabel*& heading, int spacing);
 QLabel* makeText(QWidget* parent, qreal points);
+
+// The charts' common drawing: a chart starts on the panel's blue with smooth lines and small
+// print; a dashed gold level across the plot is what the rest is measured against; values on
+// the axis stand left of the plot at their height, in the painter's pen.
+void beginChart(QPainter& painter, const QWidget& chart);
+void drawLevel(QPainter& painter, const QRectF& plot, qreal y);
+void drawAxisValue(QPainter& painter, const QRectF& plot, qreal y, qint64 value);
 
 } // namespace insightwindow

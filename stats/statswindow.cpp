@@ -20,7 +20,6 @@ namespace {
 
 using insightwindow::kFaint;
 using insightwindow::kGold;
-using insightwindow::kPanelBlue;
 using insightwindow::makeText;
 
 const QColor kRed(192, 0, 0);
@@ -53,15 +52,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const insight::RunStatistics s = insight::Summarise(m_game.history());
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), kPanelBlue);
+        insightwindow::beginChart(p, *this);
         const QRectF plot = QRectF(rect()).adjusted(8, 38, -8, -24);
         const int highest = std::max({1, *std::max_element(s.counts.begin(), s.counts.end()),
                                       static_cast<int>(std::ceil(s.expectedCount))});
         const qreal slot = plot.width() / rules::kNumbers;
-        QFont small = font();
-        small.setPointSizeF(7.5);
-        p.setFont(small);
         for (int n = 0; n < rules::kNumbers; ++n) {
             const int count = s.counts[static_cast<std::size_t>(n)];
             const qreal height = plot.height() * count / highest;
@@ -80,9 +75,8 @@ protected:
                 p.drawText(QRectF(bar.left() - 4, bar.top() - 14, bar.width() + 8, 13),
                            Qt::AlignCenter, QString::number(count));
         }
-        const qreal expectedY = plot.bottom() - plot.height() * s.expectedCount / highest;
-        p.setPen(QPen(kGold, 1.2, Qt::DashLine));
-        p.drawLine(QPointF(plot.left(), expectedY), QPointF(plot.right(), expectedY));
+        insightwindow::drawLevel(p, plot,
+                                 plot.bottom() - plot.height() * s.expectedCount / highest);
         p.setPen(kGold);
         p.drawText(QRectF(plot.left(), 3, plot.width(), 16), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("- - erwartet: %1 je Zahl")
@@ -106,11 +100,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), kPanelBlue);
-        QFont small = font();
-        small.setPointSizeF(7.5);
-        p.setFont(small);
+        insightwindow::beginChart(p, *this);
         const std::int32_t stock = m_game.startingStock();
         std::vector<std::int32_t> values{stock};
         for (const game::SpinRecord& spin : m_game.history())
@@ -130,8 +120,7 @@ protected:
                    QStringLiteral("Pot und Einsatz nach jeder Drehung"));
         const qreal stockY = at(0, stock).y();
         p.setPen(kFaint);
-        p.drawText(QRectF(0, stockY - 8, plot.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(stock));
+        insightwindow::drawAxisValue(p, plot, stockY, stock);
         if (values.size() < 2) {
             // Nothing to compare the stock with yet, so no line for it either: it would strike
             // through the one thing the plot has to say.
@@ -139,8 +128,7 @@ protected:
             p.drawText(plot, Qt::AlignCenter, QStringLiteral("Noch keine Drehung gespielt"));
             return;
         }
-        p.setPen(QPen(kGold, 1.2, Qt::DashLine));
-        p.drawLine(QPointF(plot.left(), stockY), QPointF(plot.right(), stockY));
+        insightwindow::drawLevel(p, plot, stockY);
         p.setPen(kFaint);
         p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignLeft,
                    values.size() == 2 ? QStringLiteral("1 Drehung")
@@ -166,8 +154,7 @@ protected:
             p.drawEllipse(point, 2.5, 2.5);
             if (std::abs(point.y() - stockY) >= 14) {
                 p.setPen(colour);
-                p.drawText(QRectF(0, point.y() - 8, plot.left() - 5, 16),
-                           Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+                insightwindow::drawAxisValue(p, plot, point.y(), value);
             }
         };
         markExtreme(high, QColor(120, 230, 140));

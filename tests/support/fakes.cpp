@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/settingsbackend.h"
+#include "platform/stopmessage.h"
 #include "platform/system.h"
 
 #include <QDir>

@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <numeric>
-#include <random>
 
 using testing::TableFixture;
 using Message = TableFixture::Message;
@@ -34,13 +33,6 @@ bool hasArrow(const QWidget* widget) {
     return widget->cursor().shape() == Qt::ArrowCursor;
 }
 
-std::vector<std::int16_t> log(const frmRoulette& window) {
-    const auto entries = window.game().placementLog();
-    return {entries.begin(), entries.end()};
-}
-
-using Placements = QList<QPair<int, int>>; // chip, field
-
 enum class Look { Red, Black, Green, Line, Other };
 
 Look lookOf(const QColor& c) {
@@ -64,10 +56,9 @@ class TablePlacementTest : public QObject {
 private slots:
     void loadingShowsAnEmptyTableWithTheBoardHint();
     void chipTheBalanceCannotCoverIsRefusedWithAMessage();
-    void placingMovesTheChipAndCapsTheFieldAtTen_data();
-    void placingMovesTheChipAndCapsTheFieldAtTen();
-    void fullFieldRefusesAndKeepsTheChipInHand();
-    void clickWithoutChipWarnsAndOnlyLogsTheField();
+    void placingShowsTheStakeTheGameKeptAndPutsTheChipDown();
+    void fullFieldRefusalIsToldAndKeepsTheChipInHand();
+    void clickWithoutChipWarnsAndShowsNoChip();
     void clicksOnTheAreasPlaceOnTheirFields_data();
     void clicksOnTheAreasPlaceOnTheirFields();
     void clicksBetOnTheFieldDrawnUnderThePointer_data();
@@ -75,9 +66,8 @@ private slots:
     void everyPixelOfANumbersDiscBetsOnTheNumber();
     void doubleClicksCountAsOneClick();
     void chipCursorFollowsTheChipInHand();
-    void removingLastBetsWalksBackThroughTheLog_data();
-    void removingLastBetsWalksBackThroughTheLog();
-    void clearingAllGivesEverythingBack();
+    void removingTheLastBetTakesItsChipOffTheTable();
+    void clearingAllEmptiesTheTable();
     void boardShowsNumbersInTheirColours_data();
     void boardShowsNumbersInTheirColours();
     void boardKeepsTheLastTwentyNumbers();
@@ -122,42 +112,27 @@ void TablePlacementTest::chipTheBalanceCannotCoverIsRefusedWithAMessage() {
     QCOMPARE(f.messages.size(), std::size_t(1));
 }
 
-void TablePlacementTest::placingMovesTheChipAndCapsTheFieldAtTen_data() {
-    QTest::addColumn<int>("before");
-    QTest::addColumn<int>("chip");
-    QTest::addColumn<int>("after");
-    QTest::newRow("5 on an empty field") << 0 << 5 << 5;
-    QTest::newRow("1 on a field of 4") << 4 << 1 << 5;
-    QTest::newRow("10 on a field of 7 is capped") << 7 << 10 << 10;
-    QTest::newRow("5 on a field of 9 is capped") << 9 << 5 << 10;
-}
-
-void TablePlacementTest::placingMovesTheChipAndCapsTheFieldAtTen() {
-    QFETCH(int, before);
-    QFETCH(int, chip);
-    QFETCH(int, after);
+// How much lies on a field is the game's rule (tests/game); the window shows what the game
+// kept, so a field capped at ten shows the ten chip and the balance what the game charged.
+void TablePlacementTest::placingShowsTheStakeTheGameKeptAndPutsTheChipDown() {
     constexpr std::int16_t kField = 23;
     TableFixture f;
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
-    for (int i = 0; i < before; ++i)
+    for (int i = 0; i < 7; ++i)
         f.place(1, kField);
-    const int balance = w.game().balance();
-    f.place(static_cast<std::int16_t>(chip), kField);
+    f.place(10, kField);
 
-    QCOMPARE(w.game().stakes()[kField], after);
-    QCOMPARE(w.game().balance(), balance - (after - before));
+    QCOMPARE(w.game().stakes()[kField], 10);
     QCOMPARE(ui.balanceDisplay->text(), QString::number(w.game().balance()));
-    QCOMPARE(ui.stakeDisplay->text(), QString::number(after));
-    QCOMPARE(ui.fieldAreas[kField]->picture().cacheKey(),
-             ui.normalChips[after - 1]->picture().cacheKey());
-    QCOMPARE(w.game().chipInHand(), 0);
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("10"));
+    QCOMPARE(ui.fieldAreas[kField]->picture().cacheKey(), ui.normalChips[9]->picture().cacheKey());
     QVERIFY(!hasChipCursor(ui.layout));
     QVERIFY(f.messages.empty());
-    QCOMPARE(f.soundRequests("play", "SOUND7.WAV"), 2 * (before + 1));
+    QCOMPARE(f.soundRequests("play", "SOUND7.WAV"), 2 * 8); // taken and put down, every time
 }
 
-void TablePlacementTest::fullFieldRefusesAndKeepsTheChipInHand() {
+void TablePlacementTest::fullFieldRefusalIsToldAndKeepsTheChipInHand() {
     TableFixture f;
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
@@ -165,16 +140,13 @@ void TablePlacementTest::fullFieldRefusesAndKeepsTheChipInHand() {
     w.SelectChip(5);
     w.PlaceChip(7);
     QCOMPARE(f.messages, std::vector<Message>{kFieldFull});
-    QCOMPARE(w.game().chipInHand(), 5);
-    QCOMPARE(w.game().balance(), 90);
-    QCOMPARE(log(w), std::vector<std::int16_t>{7});
-    w.PlaceChip(8);
-    QCOMPARE(w.game().stakes()[8], 5);
-    QCOMPARE(w.game().balance(), 85);
-    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("15"));
+    QVERIFY(hasChipCursor(ui.layout));
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("90"));
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("10"));
+    QCOMPARE(ui.fieldAreas[7]->picture().cacheKey(), ui.normalChips[9]->picture().cacheKey());
 }
 
-void TablePlacementTest::clickWithoutChipWarnsAndOnlyLogsTheField() {
+void TablePlacementTest::clickWithoutChipWarnsAndShowsNoChip() {
     TableFixture f;
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
@@ -182,10 +154,8 @@ void TablePlacementTest::clickWithoutChipWarnsAndOnlyLogsTheField() {
     w.PlaceChip(12);
     w.PlaceChip(30);
     QCOMPARE(f.messages, (std::vector<Message>{kNoChip, kNoChip}));
-    QCOMPARE(log(w), (std::vector<std::int16_t>{12, 30}));
-    QCOMPARE(w.game().balance(), 95);
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("95"));
     QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("5"));
-    QCOMPARE(w.game().stakes()[30], 0);
     QVERIFY(!ui.fieldAreas[30]->hasPicture());
 }
 
@@ -355,61 +325,50 @@ void TablePlacementTest::chipCursorFollowsTheChipInHand() {
     QCOMPARE(f.soundRequests("stop", "SOUND7.WAV"), 2);
 }
 
-void TablePlacementTest::removingLastBetsWalksBackThroughTheLog_data() {
-    QTest::addColumn<Placements>("placements");
-    QTest::addColumn<QList<int>>("balances"); // after each removal
-    QTest::newRow("two fields, then nothing")
-        << Placements{{5, 0}, {1, 146}} << QList<int>{95, 100, 100};
-    QTest::newRow("a field placed again further back refunds once")
-        << Placements{{1, 3}, {1, 9}, {1, 3}} << QList<int>{99, 100, 100};
-}
-
-void TablePlacementTest::removingLastBetsWalksBackThroughTheLog() {
-    QFETCH(Placements, placements);
-    QFETCH(QList<int>, balances);
+// Which bet goes back and what it refunds is the game's rule (tests/game); the window takes
+// that field's chip off and shows the balance and stake the game reports.
+void TablePlacementTest::removingTheLastBetTakesItsChipOffTheTable() {
     TableFixture f;
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
-    for (const auto& [chip, field] : placements)
-        f.place(static_cast<std::int16_t>(chip), static_cast<std::int16_t>(field));
-    for (int balance : balances) {
-        w.RemoveLastBet();
-        QCOMPARE(w.game().balance(), balance);
-        QCOMPARE(ui.balanceDisplay->text(), QString::number(balance));
-        QCOMPARE(ui.stakeDisplay->text(), QString::number(100 - balance));
-        QCOMPARE(total(w.game().stakes()), 100 - balance);
-    }
-    for (const auto& placement : placements)
-        QVERIFY(!ui.fieldAreas[static_cast<std::size_t>(placement.second)]->hasPicture());
+    f.place(5, 0);
+    f.place(1, 146);
+    w.SelectChip(10);
+
+    w.RemoveLastBet();
+    QVERIFY(!ui.fieldAreas[146]->hasPicture());
+    QVERIFY(ui.fieldAreas[0]->hasPicture());
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("95"));
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("5"));
+    QVERIFY(!hasChipCursor(ui.layout));
+
+    w.RemoveLastBet();
+    QVERIFY(!ui.fieldAreas[0]->hasPicture());
+    QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("100"));
+    QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("0"));
+
+    // Nothing left to take back: the game keeps the chip in hand, and so does the pointer.
+    w.SelectChip(10);
+    w.RemoveLastBet();
+    QCOMPARE(w.game().chipInHand(), 10);
+    QVERIFY(hasChipCursor(ui.layout));
 }
 
-void TablePlacementTest::clearingAllGivesEverythingBack() {
+void TablePlacementTest::clearingAllEmptiesTheTable() {
     TableFixture f;
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
     for (std::int16_t field : {0, 40, 100, 146})
         f.place(5, field);
-    for (std::int16_t field : {1, 2, 3})
-        f.place(5, field);
     f.place(1, 150);
-    f.place(1, 150);
-    QCOMPARE(w.game().balance(), 63);
     w.SelectChip(10);
 
     w.ClearAllBets();
-    QCOMPARE(w.game().balance(), 100);
     QCOMPARE(ui.balanceDisplay->text(), QStringLiteral("100"));
     QCOMPARE(ui.stakeDisplay->text(), QStringLiteral("0"));
-    QCOMPARE(total(w.game().stakes()), 0);
-    QVERIFY(w.game().placementLog().empty());
-    QCOMPARE(w.game().chipInHand(), 0);
+    QVERIFY(!hasChipCursor(ui.layout));
     for (const platform::Image* area : ui.fieldAreas)
         QVERIFY(!area->hasPicture());
-
-    w.SelectChip(10);
-    w.RemoveLastBet();
-    QCOMPARE(w.game().balance(), 100);
-    QCOMPARE(w.game().chipInHand(), 10); // an empty log leaves even the chip in hand alone
 }
 
 void TablePlacementTest::boardShowsNumbersInTheirColours_data() {

@@ -22,7 +22,6 @@
 using testing::TableFixture;
 using Message = TableFixture::Message;
 using Placements = QList<QPair<int, int>>; // chip, field
-using Fields = QList<int>;
 
 namespace {
 
@@ -49,14 +48,14 @@ QString stored(const TableFixture& f, const QString& key) {
 class TableSpinTest : public QObject {
     Q_OBJECT
 private slots:
-    void settlementTotalsTheWinAndStartsThePayout_data();
-    void settlementTotalsTheWinAndStartsThePayout();
+    void settlementShowsTheWinAndStartsTheCountUpOrThePause_data();
+    void settlementShowsTheWinAndStartsTheCountUpOrThePause();
     void countUpMovesTheWinChipByChipThenFreesTheTable();
     void winningFieldsBlinkUntilTheCountUpHasEnded();
     void winningNumberIsMarkedUnderItsChipsUntilTheNextChipOrSpin();
     void spinWithoutStakeIsRefusedButCountsAsPlayed();
-    void spinWithoutAWinRenewsOrClearsTheBets_data();
-    void spinWithoutAWinRenewsOrClearsTheBets();
+    void renewalShowsTheBetsThatStayAndEndsTheGameWhenNothingIsLeft_data();
+    void renewalShowsTheBetsThatStayAndEndsTheGameWhenNothingIsLeft();
     void longSeededRunPassesChiSquare();
     void endOfGameReportsAndStoresTheStanding_data();
     void endOfGameReportsAndStoresTheStanding();
@@ -73,43 +72,30 @@ private slots:
     void theTablesCloseBoxIsKeptWhileTheWheelWindowIsOpen();
 };
 
-void TableSpinTest::settlementTotalsTheWinAndStartsThePayout_data() {
+// What a spin wins is the game's rule (tests/game). The window shows the win, and a win starts
+// the count-up with its sound and blinking behind a disabled table, while a spin without one
+// goes straight to the pause.
+void TableSpinTest::settlementShowsTheWinAndStartsTheCountUpOrThePause_data() {
     QTest::addColumn<Placements>("placements");
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("win");
-    QTest::addColumn<Fields>("winning");
-    QTest::newRow("straight and red")
-        << Placements{{1, 5}, {1, 146}, {1, 146}} << 5 << 40 << Fields{5, 146};
-    QTest::newRow("zero loses the outside")
-        << Placements{{1, 139}, {1, 145}, {1, 150}} << 0 << 0 << Fields{};
-    QTest::newRow("ten on a number") << Placements{{10, 33}} << 33 << 360 << Fields{33};
-    Placements everywhere;
-    for (int field = 0; field < rules::kFieldCount; ++field)
-        everywhere.append({1, field});
-    QTest::newRow("one chip everywhere, 5")
-        << everywhere << 5 << 180
-        << Fields{5, 38, 41, 71, 83, 95, 106, 107, 117, 118, 128, 129, 140, 142, 146, 147, 150};
+    QTest::newRow("a win") << Placements{{1, 5}, {1, 146}, {1, 146}} << 5 << 40;
+    QTest::newRow("no win") << Placements{{1, 139}, {1, 145}, {1, 150}} << 0 << 0;
 }
 
-void TableSpinTest::settlementTotalsTheWinAndStartsThePayout() {
+void TableSpinTest::settlementShowsTheWinAndStartsTheCountUpOrThePause() {
     QFETCH(Placements, placements);
     QFETCH(int, number);
     QFETCH(int, win);
-    QFETCH(Fields, winning);
     TableFixture f;
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
-    w.ChooseGame(0, 200);
     placeAll(f, placements);
-    const rules::Stakes before = w.game().stakes();
     f.wheelNumbers = {static_cast<std::int16_t>(number)};
 
     w.Spin();
-    QCOMPARE(w.game().phase(), win > 0 ? game::Phase::CountingIn : game::Phase::Pause);
+    QCOMPARE(w.game().pendingWin(), win);
     QCOMPARE(ui.winDisplay->text(), QString::number(win));
-    const auto fields = w.game().winningFields();
-    QCOMPARE(Fields(fields.begin(), fields.end()), winning);
-    QVERIFY(w.game().stakes() == before);
     QCOMPARE(f.soundRequests("play", "gewinn.wav"), win > 0 ? 1 : 0);
     QCOMPARE(w.isEnabled(), win == 0);
     QCOMPARE(buttonsEnabled(w), win == 0);
@@ -255,26 +241,20 @@ void TableSpinTest::spinWithoutStakeIsRefusedButCountsAsPlayed() {
     QCOMPARE(ui.boardBoxes[0]->text(), QStringLiteral("gespielte Zahlen werden hier angezeigt"));
 }
 
-void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets_data() {
+// Which bets the balance pays again is the game's rule (tests/game); the window shows the
+// renewed bets, takes off the chips of the bets it took back, and ends a game with nothing left.
+void TableSpinTest::renewalShowsTheBetsThatStayAndEndsTheGameWhenNothingIsLeft_data() {
     QTest::addColumn<int>("balance");
-    QTest::addColumn<Placements>("placements");
-    QTest::addColumn<int>("number");
     QTest::addColumn<int>("balanceAfter");
     QTest::addColumn<int>("stakeAfter");
     QTest::addColumn<bool>("ended");
-    QTest::newRow("a loss pays the bets again")
-        << 100 << Placements{{1, 17}} << 18 << 98 << 1 << false;
-    QTest::newRow("zero loses black and red")
-        << 100 << Placements{{10, 145}, {10, 146}} << 0 << 60 << 20 << false;
-    QTest::newRow("bets that cannot be paid again are cleared")
-        << 8 << Placements{{5, 17}} << 18 << 3 << 0 << false;
-    QTest::newRow("nothing left ends the game") << 5 << Placements{{5, 17}} << 18 << 0 << 0 << true;
+    QTest::newRow("renewed") << 100 << 90 << 5 << false;
+    QTest::newRow("taken back") << 8 << 3 << 0 << false;
+    QTest::newRow("nothing left ends the game") << 5 << 0 << 0 << true;
 }
 
-void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
+void TableSpinTest::renewalShowsTheBetsThatStayAndEndsTheGameWhenNothingIsLeft() {
     QFETCH(int, balance);
-    QFETCH(Placements, placements);
-    QFETCH(int, number);
     QFETCH(int, balanceAfter);
     QFETCH(int, stakeAfter);
     QFETCH(bool, ended);
@@ -282,15 +262,15 @@ void TableSpinTest::spinWithoutAWinRenewsOrClearsTheBets() {
     frmRoulette& w = f.window;
     const frmRoulette::Controls& ui = w.controls();
     w.ChooseGame(0, balance);
-    placeAll(f, placements);
-    f.wheelNumbers = {static_cast<std::int16_t>(number)};
+    f.place(5, 17);
+    f.wheelNumbers = {18};
     f.spin();
 
     QCOMPARE(w.game().balance(), balanceAfter);
     QCOMPARE(ui.balanceDisplay->text(), QString::number(balanceAfter));
     QCOMPARE(ui.stakeDisplay->text(), QString::number(stakeAfter));
-    QCOMPARE(std::accumulate(w.game().stakes().begin(), w.game().stakes().end(), 0), stakeAfter);
-    QCOMPARE(ui.boardBoxes[1]->text(), QStringLiteral(" ") + QString::number(number));
+    QCOMPARE(ui.fieldAreas[17]->hasPicture(), stakeAfter > 0);
+    QCOMPARE(ui.boardBoxes[1]->text(), QStringLiteral(" 18"));
     QVERIFY(f.env.sleeps.empty()); // the pause is a timer, never a sleep on this thread
     QVERIFY(w.isEnabled());
     QCOMPARE(f.env.exits, ended ? std::vector<int>{0} : std::vector<int>{});
@@ -341,10 +321,6 @@ void TableSpinTest::endOfGameReportsAndStoresTheStanding_data() {
         << 1 << 0 << Placements{} << "Sie haben leider 250 Jetons verspielt!"
         << "1"
         << "-250";
-    QTest::newRow("other types count as 50")
-        << 7 << 55 << Placements{{5, 0}} << "Sie haben 5 Jetons in diesem Spiel gut gemacht!"
-        << "3"
-        << "5";
 }
 
 void TableSpinTest::endOfGameReportsAndStoresTheStanding() {
