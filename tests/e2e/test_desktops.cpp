@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,17 @@ double discShare(const QImage& image, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             hits += discColoured(image.pixel(x, y)) ? 1 : 0;
+    return double(hits) / double(area.width() * area.height());
+}
+
+// The part of an area in the gold of the hover light's ring, brighter than the discs' own rims.
+double goldShare(const QImage& image, const QRect& area) {
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            hits += qRed(c) > 240 && qGreen(c) > 195 && qGreen(c) < 230 && qBlue(c) < 120 ? 1 : 0;
+        }
     return double(hits) / double(area.width() * area.height());
 }
 
@@ -127,8 +139,8 @@ private slots:
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data();
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays();
     void onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize();
-    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data();
-    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc();
+    void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc_data();
+    void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc();
 
 private:
     QProcess* startServer(const QString& program, const QStringList& arguments,
@@ -670,7 +682,7 @@ QImage TestDesktops::tableAtRatio(double ratio, Window* table) {
     return grabScreen(m_scratch->filePath(QStringLiteral("screen.png"))).copy(table->client);
 }
 
-void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data() {
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc_data() {
     QTest::addColumn<double>("ratio");
     for (const double ratio : {1.25, 1.5, 1.75, 2.0})
         QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
@@ -678,9 +690,10 @@ void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_d
 
 // Measured against the ratio-1 table scaled up smoothly: discs with their numbers, the chips on
 // the rail and a button's text must have clearly sharper edges than that upscale. Then a chip
-// goes on three discs, each clicked near its rim, where rounding at fractional ratios would
-// first send a click to a neighbouring field.
-void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc() {
+// goes on three discs, each pointed at and clicked near its rim, where rounding at fractional
+// ratios would first send the pointer to a neighbouring field: the light and the bet must name
+// the same number.
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc() {
     QFETCH(double, ratio);
     m_scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(m_scratch->isValid());
@@ -728,16 +741,44 @@ void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc()
                                 .arg(blurred)));
     }
 
+    // Each point first lights its number alone while the pointer rests on it; the neighbours
+    // are those a rounding slip would reach, on the disc's row or above it, where the field's
+    // help does not open over them.
     const struct {
         int number;
         QPoint offCentre;
-    } clicks[] = {{17, {-14, 0}}, {22, {10, -10}}, {3, {0, 14}}};
-    const auto clickScaled = [&](QPointF logical) {
-        clickAt(table.client.topLeft() + (logical * ratio).toPoint());
+        int neighbours[2];
+    } clicks[] = {{17, {-16, 0}, {20, 14}}, {22, {11, -11}, {19, 25}}, {3, {0, 16}, {2, 6}}};
+    const auto onScreen = [&](QPointF logical) {
+        return table.client.topLeft() + (logical * ratio).toPoint();
     };
     for (const auto& c : clicks) {
-        clickScaled(kChipOne);
-        clickScaled(QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre);
+        clickAt(onScreen(kChipOne));
+        // The screen pixel under the point, a pixel's width inside the drawn rim.
+        const QPointF target =
+            QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre;
+        const QPoint rim = table.client.topLeft() + QPoint(int(std::floor(target.x() * ratio)),
+                                                           int(std::floor(target.y() * ratio)));
+        moveTo(rim);
+        QThread::msleep(300);
+        const QImage hovered =
+            grabScreen(m_scratch->filePath(QStringLiteral("hovered.png"))).copy(table.client);
+        hovered.save(m_shots + QStringLiteral("/hover-%1.png").arg(c.number));
+        const double lit = goldShare(hovered, scaled(discArea(c.number), ratio));
+        qInfo("hover near the rim of %d at %g: %.3f of its disc lit", c.number, ratio, lit);
+        QVERIFY2(lit >= 0.05,
+                 qPrintable(QStringLiteral("the pointer near the rim of %1 did not light it at %2")
+                                .arg(c.number)
+                                .arg(ratio)));
+        for (const int neighbour : c.neighbours)
+            QVERIFY2(goldShare(hovered, scaled(discArea(neighbour), ratio)) < 0.01,
+                     qPrintable(QStringLiteral("the pointer near the rim of %1 lit %2 at %3")
+                                    .arg(c.number)
+                                    .arg(neighbour)
+                                    .arg(ratio)));
+        // The pointer is there already: a move to the same point would wait for a motion
+        // that never comes.
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
     moveTo({0, 0});
     QThread::msleep(500);
