@@ -9,6 +9,8 @@
 
 #include "e2esupport.h"
 
+#include "assets/art.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,6 +104,47 @@ double edgeEnergy(const QImage& image, const QRect& area) {
     return count == 0 ? 0 : sum / count;
 }
 
+// Whether two pixels differ by no more than a compositor's rounding.
+bool nearlyEqual(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 4;
+}
+
+// The share of a picture's opaque pixels, sampled every few pixels, that the image shows
+// unchanged at the place; 0 as soon as more than `misses` of them differ.
+double matchAt(const QImage& image, const QImage& picture, QPoint at, int step, int misses) {
+    int seen = 0, same = 0;
+    for (int y = 0; y < picture.height(); y += step)
+        for (int x = 0; x < picture.width(); x += step) {
+            const QRgb want = picture.pixel(x, y);
+            if (qAlpha(want) != 255)
+                continue;
+            const QPoint p = at + QPoint(x, y);
+            if (!image.rect().contains(p))
+                return 0;
+            ++seen;
+            if (nearlyEqual(image.pixel(p), want))
+                ++same;
+            else if (seen - same > misses)
+                return 0;
+        }
+    return seen == 0 ? 0 : double(same) / seen;
+}
+
+// Where the image shows the picture unchanged, tried wherever a pixel matches the picture's
+// pixel at the anchor (best one it shows rarely); nothing when it shows it nowhere.
+std::optional<QPoint> findPicture(const QImage& image, const QImage& picture, QPoint anchor) {
+    const QRgb key = picture.pixel(anchor);
+    for (int y = anchor.y(); y < image.height(); ++y)
+        for (int x = anchor.x(); x < image.width(); ++x) {
+            const QPoint at = QPoint(x, y) - anchor;
+            if (nearlyEqual(image.pixel(x, y), key) && matchAt(image, picture, at, 29, 8) > 0 &&
+                matchAt(image, picture, at, 3, 1 << 30) > 0.97)
+                return at;
+        }
+    return std::nullopt;
+}
+
 QRect scaled(const QRect& r, double ratio) {
     return QRect(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
                  QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
@@ -139,6 +182,7 @@ private slots:
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data();
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays();
     void onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize();
+    void onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace();
     void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc_data();
     void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc();
 
@@ -148,7 +192,7 @@ private:
     QString startXvfb(const QString& screen);
     QString startXvfbWithXfwm4(QSize screen);
     QImage tableAtRatio(double ratio, Window* table);
-    QString startWeston(bool withXWayland);
+    QString startWeston(bool withXWayland, int scale = 1);
     QProcessEnvironment gameEnvironment() const;
     void startGame(const QProcessEnvironment& environment);
 
@@ -284,7 +328,7 @@ QString TestDesktops::startXvfbWithXfwm4(QSize screen) {
 }
 
 // Returns an error, or empty once weston (and its X server, if asked for) accepts clients.
-QString TestDesktops::startWeston(bool withXWayland) {
+QString TestDesktops::startWeston(bool withXWayland, int scale) {
     m_runtime = m_scratch->filePath(QStringLiteral("runtime"));
     QDir().mkpath(m_runtime);
     QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -305,6 +349,8 @@ QString TestDesktops::startWeston(bool withXWayland) {
                           QStringLiteral("--log=") + log};
     if (withXWayland)
         arguments << QStringLiteral("--xwayland");
+    if (scale != 1)
+        arguments << QStringLiteral("--scale=%1").arg(scale);
     if (!startServer(m_westonPath, arguments, environment))
         return QStringLiteral("weston did not start");
     const auto readLog = [log] {
@@ -656,6 +702,92 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
     }
 }
 
+// Natively on an output of scale 2 the game paints its pictures for that scale: the screen
+// shows the betting layout, the chips and the small wheel exactly as they are painted at ratio
+// 2, where a ratio-1 picture scaled up by the compositor would differ in most pixels; and each
+// lies at its own place on the table. The discs are also measured as on the scaled X screens:
+// their edges clearly sharper than the ratio-1 layout scaled up smoothly.
+void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace() {
+    constexpr int kScale = 2;
+    m_scratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_scratch->isValid());
+    m_shots = QStringLiteral(E2E_SHOTS_DIR "/weston-native-scale2");
+    QDir(m_shots).removeRecursively();
+    QVERIFY(QDir().mkpath(m_shots));
+    const QString error = startWeston(false, kScale);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    m_game.setProcessChannelMode(QProcess::SeparateChannels);
+    m_game.setReadChannel(QProcess::StandardError);
+    startGame(environment);
+    QString protocol;
+    const QString started = waitForMatch(
+        [&] {
+            m_game.waitForReadyRead(50);
+            protocol += QString::fromUtf8(m_game.readAllStandardError());
+            return protocol;
+        },
+        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                               .arg(QRegularExpression::escape(kStartTitle))));
+    QVERIFY2(!started.isEmpty(), "the start screen never opened natively");
+    // The start screen opens once the table is shown; both have drawn a moment later.
+    QThread::msleep(1500);
+    m_game.readAllStandardError();
+    saveScreen(QStringLiteral("1-table"));
+    const QImage screen =
+        QImage(m_shots + QStringLiteral("/1-table.png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!screen.isNull(), "no screenshot of the output");
+    QCOMPARE(screen.size(), QSize(1280, 1024) * kScale);
+
+    // weston puts the start screen over the left of the table here, and the layout's top rows
+    // lie under the board of numbers: the part searched for is the right of the layout below
+    // the board, from a red pixel of the 1's disc.
+    const QRect part = QRect(QPoint(300, 24), QPoint(584, 359));
+    const QImage layout = art::tableLayout(kScale).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage layoutPart = layout.copy(scaled(part, kScale));
+    const std::optional<QPoint> partAt =
+        findPicture(screen, layoutPart, (QPoint(508, 48) - part.topLeft()) * kScale);
+    QVERIFY2(partAt, "the output shows the betting layout nowhere as painted at ratio 2");
+    // The table's client area, from where its layout lies in it.
+    const QPoint table = *partAt - (part.topLeft() + QPoint(0, 16)) * kScale;
+    qInfo("the table's client area lies at %d,%d of the output", table.x(), table.y());
+
+    const struct {
+        const char* what;
+        QPixmap picture;
+        QPoint at;
+    } pictures[] = {
+        {"the chip \"1\" beside the table", art::chip(1, kScale), {592, 224}},
+        {"the chip \"5\" beside the table", art::chip(5, kScale), {616, 184}},
+        {"the chip \"10\" beside the table", art::chip(10, kScale), {640, 216}},
+        {"the small wheel", art::smallWheel(kScale), {683, 35}},
+    };
+    for (const auto& picture : pictures) {
+        const QImage painted = picture.picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        const double same = matchAt(screen, painted, table + picture.at * kScale, 1, 1 << 30);
+        qInfo("%s: %.3f of its pixels as painted at ratio 2", picture.what, same);
+        QVERIFY2(same > 0.97, qPrintable(QStringLiteral("%1 is not shown as painted at ratio 2 "
+                                                        "at its place: %2 of its pixels")
+                                             .arg(QLatin1String(picture.what))
+                                             .arg(same)));
+    }
+
+    const QRect discs = discArea(1).united(discArea(9));
+    const QImage upscale =
+        art::tableLayout(1)
+            .toImage()
+            .copy(discs.translated(0, -16))
+            .scaled(discs.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double sharp =
+        edgeEnergy(screen, QRect(table + discs.topLeft() * kScale, upscale.size()));
+    const double blurred = edgeEnergy(upscale, upscale.rect());
+    qInfo("number discs at scale 2: edge energy %.2f, upscaled from ratio 1: %.2f", sharp, blurred);
+    QVERIFY2(sharp > 1.1 * blurred, "the number discs look upscaled on the scale-2 output");
+}
+
 // Starts the game at the ratio, leaves the start screen with "<< LOS >>" and returns the table's
 // client area as the screen shows it.
 QImage TestDesktops::tableAtRatio(double ratio, Window* table) {
@@ -796,5 +928,6 @@ void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitT
                  qPrintable(QStringLiteral("a chip landed on %1 at %2").arg(neighbour).arg(ratio)));
 }
 
-QTEST_GUILESS_MAIN(TestDesktops)
+// The pictures the game draws are the measure of what a scaled output shows.
+QTEST_MAIN(TestDesktops)
 #include "test_desktops.moc"
