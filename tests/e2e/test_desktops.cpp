@@ -37,6 +37,7 @@ namespace {
 
 const QString kStatisticsTitle = QStringLiteral("Statistik dieses Spiels");
 const QSize kStatisticsSize(560, 530);
+constexpr int kPanelHeight = 32;
 
 // Client-area points on the table and the start screen.
 const QPoint kStake250(64 + 44, 192 + 40);
@@ -191,6 +192,7 @@ private:
                           const QProcessEnvironment& environment);
     QString startXvfb(const QString& screen);
     QString startXvfbWithXfwm4(QSize screen);
+    QString startPanel(const QString& edge);
     QImage tableAtRatio(double ratio, Window* table);
     QString startWeston(bool withXWayland, int scale = 1);
     QProcessEnvironment gameEnvironment() const;
@@ -214,7 +216,8 @@ private:
     QString m_shots;
     bool m_exactPlacement = false;
     bool m_allowedActionsPublished = false;
-    QRect m_screen;
+    // Where the window manager lets windows lie: the screen less any panel.
+    QRect m_workArea;
     QImage m_tableAtRatioOne;
 };
 
@@ -324,6 +327,29 @@ QString TestDesktops::startXvfbWithXfwm4(QSize screen) {
     if (managed.isEmpty())
         return QStringLiteral("xfwm4 never took the display: ") +
                QString::fromLocal8Bit(wm->readAllStandardError());
+    return {};
+}
+
+// A dock along the top or bottom of the screen that reserves its height, as a desktop's panel
+// does. Returns an error, or empty once the window manager's work area leaves the panel out.
+QString TestDesktops::startPanel(const QString& edge) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!startServer(QStringLiteral(E2E_DOCKPANEL), {edge, QString::number(kPanelHeight)},
+                     environment))
+        return QStringLiteral("the panel did not start");
+    const QString workArea = waitForMatch(
+        [this] {
+            return run(m_xpropPath, {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+        },
+        QRegularExpression(QStringLiteral("= (%1, %2, %3, %4)")
+                               .arg(m_workArea.x())
+                               .arg(m_workArea.y())
+                               .arg(m_workArea.width())
+                               .arg(m_workArea.height())));
+    if (workArea.isEmpty())
+        return QStringLiteral("the window manager's work area never left out the panel: ") +
+               run(m_xpropPath, {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
     return {};
 }
 
@@ -514,8 +540,9 @@ void TestDesktops::checkOverTheTable(const Window& window, const Window& table) 
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(where));
 }
 
-// The whole window, frame and title bar included, lies on the screen, so that every button
-// can be reached and the window can be moved by its title.
+// The whole window, frame and title bar included, lies in the work area, neither off the
+// screen nor under a panel, so that every button can be reached and the window can be moved by
+// its title.
 void TestDesktops::checkOnScreen(const Window& window) {
     const QString extents =
         run(m_xpropPath, {QStringLiteral("-id"), window.id, QStringLiteral("_NET_FRAME_EXTENTS")});
@@ -526,11 +553,14 @@ void TestDesktops::checkOnScreen(const Window& window) {
             ? window.client.adjusted(-frame.captured(1).toInt(), -frame.captured(3).toInt(),
                                      frame.captured(2).toInt(), frame.captured(4).toInt())
             : window.client;
-    QVERIFY2(m_screen.contains(outer),
-             qPrintable(QStringLiteral("\"%1\" reaches off the %2x%3 screen: %4,%5 %6x%7")
+    QVERIFY2(m_workArea.contains(outer),
+             qPrintable(QStringLiteral("\"%1\" reaches out of the work area %2,%3 %4x%5: "
+                                       "%6,%7 %8x%9")
                             .arg(window.title)
-                            .arg(m_screen.width())
-                            .arg(m_screen.height())
+                            .arg(m_workArea.x())
+                            .arg(m_workArea.y())
+                            .arg(m_workArea.width())
+                            .arg(m_workArea.height())
                             .arg(outer.x())
                             .arg(outer.y())
                             .arg(outer.width())
@@ -540,9 +570,16 @@ void TestDesktops::checkOnScreen(const Window& window) {
 void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data() {
     QTest::addColumn<Desktop>("desktop");
     QTest::addColumn<QSize>("screen");
-    QTest::newRow("xfwm4 on Xvfb") << Desktop::Xfwm4 << QSize(1280, 1024);
-    QTest::newRow("xfwm4 on a netbook screen") << Desktop::Xfwm4 << QSize(1024, 600);
-    QTest::newRow("weston with XWayland") << Desktop::WestonXWayland << QSize(1280, 1024);
+    // The edge of the screen that a panel takes, or none.
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("xfwm4 on Xvfb") << Desktop::Xfwm4 << QSize(1280, 1024) << QString();
+    QTest::newRow("xfwm4 on a netbook screen") << Desktop::Xfwm4 << QSize(1024, 600) << QString();
+    QTest::newRow("xfwm4 on a netbook screen under a panel")
+        << Desktop::Xfwm4 << QSize(1024, 600) << QStringLiteral("top");
+    QTest::newRow("xfwm4 on a netbook screen above a panel")
+        << Desktop::Xfwm4 << QSize(1024, 600) << QStringLiteral("bottom");
+    QTest::newRow("weston with XWayland")
+        << Desktop::WestonXWayland << QSize(1280, 1024) << QString();
 }
 
 // Start screen, wheel window, statistics and a message, each over the table; then the end of
@@ -551,13 +588,21 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data()
 void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QFETCH(Desktop, desktop);
     QFETCH(QSize, screen);
-    m_screen = QRect(QPoint(0, 0), screen);
+    QFETCH(QString, panel);
+    m_workArea = QRect(QPoint(0, 0), screen);
+    if (panel == QLatin1String("top"))
+        m_workArea.setTop(kPanelHeight);
+    else if (panel == QLatin1String("bottom"))
+        m_workArea.setBottom(screen.height() - kPanelHeight - 1);
     m_scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(m_scratch->isValid());
     const bool onWeston = desktop == Desktop::WestonXWayland;
     m_shots = QStringLiteral(E2E_SHOTS_DIR) +
               (onWeston ? QStringLiteral("/weston-xwayland")
-                        : QStringLiteral("/xfwm4-%1x%2").arg(screen.width()).arg(screen.height()));
+                        : QStringLiteral("/xfwm4-%1x%2%3")
+                              .arg(screen.width())
+                              .arg(screen.height())
+                              .arg(panel.isEmpty() ? QString() : QLatin1Char('-') + panel));
     QDir(m_shots).removeRecursively();
     QVERIFY(QDir().mkpath(m_shots));
     // weston's X window manager places every window itself.
@@ -565,6 +610,10 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     m_allowedActionsPublished = !onWeston;
     const QString error = onWeston ? startWeston(true) : startXvfbWithXfwm4(screen);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (!panel.isEmpty()) {
+        const QString reserved = startPanel(panel);
+        QVERIFY2(reserved.isEmpty(), qPrintable(reserved));
+    }
 
     m_game.setProcessChannelMode(QProcess::ForwardedChannels);
     startGame(gameEnvironment());
