@@ -1,8 +1,9 @@
 // The built game under the desktops players run it on, rather than a bare X server: a real X
 // window manager (xfwm4 on Xvfb), and a Wayland compositor (headless weston) both through
-// XWayland and natively. The X runs play a spin with real pointer events and ask the window
-// system where each window opened and what it may do; the native run reads what the game tells
-// the compositor, since nothing outside a Wayland compositor can move its pointer.
+// XWayland and natively. The X runs play a spin with real pointer events (with real key events
+// through XWayland, which headless weston gives no pointer) and ask the window system where each
+// window opened and what it may do; the native runs read what the game tells the compositor and
+// what the output shows, since nothing outside a Wayland compositor can press its keys.
 //
 // Every run starts and stops its own servers; a missing tool fails it with the package to
 // install.
@@ -199,7 +200,7 @@ private:
     void startGame(const QProcessEnvironment& environment);
 
     QRect clientArea(const QString& id) override;
-    std::optional<Window> pressUntilOpen(const Window& window, QPoint button, const QString& title);
+    std::optional<Window> pressUntilOpen(const std::function<void()>& press, const QString& title);
     void saveScreen(const QString& name);
     void checkFixedWithoutMaximise(const Window& window);
     void checkOverTheTable(const Window& window, const Window& table);
@@ -439,13 +440,14 @@ QRect TestDesktops::clientArea(const QString& id) {
                  value("Height"));
 }
 
-// The table ignores its buttons until a spin's win is counted in, so press until it answers.
-std::optional<Window> TestDesktops::pressUntilOpen(const Window& window, QPoint button,
+// The table ignores its buttons and keys until a spin's win is counted in, so press until it
+// answers.
+std::optional<Window> TestDesktops::pressUntilOpen(const std::function<void()>& press,
                                                    const QString& title) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kStepTimeoutMs) {
-        click(window, button);
+        press();
         QThread::msleep(1000);
         for (const Window& opened : gameWindows())
             if (opened.title == title)
@@ -584,7 +586,8 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data()
 
 // Start screen, wheel window, statistics and a message, each over the table; then the end of
 // the game through "Beenden". On weston the game is started with no window system named, as a
-// player's Wayland session starts it: it must come up as an X client all the same.
+// player's Wayland session starts it: it must come up as an X client all the same, and the
+// whole game is played there with the keys.
 void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QFETCH(Desktop, desktop);
     QFETCH(QSize, screen);
@@ -639,18 +642,29 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*start);
     if (QTest::currentTestFailed())
         return;
-    if (onWeston) {
-        // Headless weston has no seat: XWayland dies of the first fake pointer event, so the
-        // spin is played under xfwm4 only.
-        return;
-    }
-    click(*start, kStake250);
-    click(*start, kLos);
+    // Headless weston has no seat: XWayland dies of the first fake pointer event but takes fake
+    // keys, so there the game is played with the keys alone.
+    const bool byKeys = onWeston;
+    const auto press = [&](const Window& window, QPoint button, const QStringList& names) {
+        if (byKeys)
+            keys(names);
+        else
+            click(window, button);
+    };
+    if (!byKeys)
+        click(*start, kStake250);
+    press(*start, kLos, {QStringLiteral("Return")});
     QVERIFY2(waitUntilGone(start->id), "the start screen stayed open after \"<< LOS >>\"");
 
-    click(*table, kChipOne);
-    click(*table, kDiscOf20);
-    click(*table, kSpielen);
+    if (byKeys) {
+        // The frame shows on the zero, a chip of 1 goes there, and Space after Escape plays.
+        keys({QStringLiteral("Left"), QStringLiteral("1"), QStringLiteral("space"),
+              QStringLiteral("Escape"), QStringLiteral("space")});
+    } else {
+        click(*table, kChipOne);
+        click(*table, kDiscOf20);
+        click(*table, kSpielen);
+    }
     const auto wheel = waitForWindow(sized(kWheelSize), QStringLiteral("the wheel window"));
     QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
     QThread::msleep(500);
@@ -663,7 +677,8 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
 
     // The win or loss is counted in before the table answers again.
-    const auto statistics = pressUntilOpen(*table, kStatistik, kStatisticsTitle);
+    const auto statistics = pressUntilOpen(
+        [&] { press(*table, kStatistik, {QStringLiteral("F2")}); }, kStatisticsTitle);
     QVERIFY2(statistics, "\"Statistik\" showed no statistics");
     QCOMPARE(statistics->client.size(), kStatisticsSize);
     saveScreen(QStringLiteral("3-statistics"));
@@ -672,11 +687,18 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*statistics);
     if (QTest::currentTestFailed())
         return;
-    moveTo(statistics->client.center());
+    if (!byKeys)
+        moveTo(statistics->client.center());
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY2(waitUntilGone(statistics->id), "Escape did not close the statistics");
 
-    const auto result = pressUntilOpen(*table, kBeenden, QStringLiteral("Endstand"));
+    // From "Spielen", where Escape puts the focus, Tab goes on to "Beenden".
+    const auto result = pressUntilOpen(
+        [&] {
+            press(*table, kBeenden,
+                  {QStringLiteral("Escape"), QStringLiteral("Tab"), QStringLiteral("space")});
+        },
+        QStringLiteral("Endstand"));
     QVERIFY2(result, "\"Beenden\" showed no \"Endstand\"");
     QCOMPARE(result->client.size(), kMessageSize);
     saveScreen(QStringLiteral("4-endstand"));
@@ -685,11 +707,11 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*result);
     if (QTest::currentTestFailed())
         return;
-    click(*result, kMessageOk);
+    press(*result, kMessageOk, {QStringLiteral("Return")});
     const auto farewell =
         waitForWindow(titled(QStringLiteral("Spielende")), QStringLiteral("\"Spielende\""));
     QVERIFY2(farewell, "no \"Spielende\" after \"Endstand\"");
-    click(*farewell, kMessageOk);
+    press(*farewell, kMessageOk, {QStringLiteral("Return")});
     QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
     QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
 }
