@@ -198,6 +198,7 @@ private:
     QString startWeston(bool withXWayland, int scale = 1);
     QProcessEnvironment gameEnvironment() const;
     void startGame(const QProcessEnvironment& environment);
+    QString startNatively(const QString& shots, int scale, QString* protocol);
 
     QRect clientArea(const QString& id) override;
     std::optional<Window> pressUntilOpen(const std::function<void()>& press, const QString& title);
@@ -721,32 +722,9 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
 // the start screen must name the table as its parent, which is what lets a compositor put it
 // over the table, and both must say min = max size.
 void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
-    m_scratch = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_scratch->isValid());
-    m_shots = QStringLiteral(E2E_SHOTS_DIR "/weston-native");
-    QDir(m_shots).removeRecursively();
-    QVERIFY(QDir().mkpath(m_shots));
-    const QString error = startWeston(false);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-
-    QProcessEnvironment environment = gameEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    m_game.setProcessChannelMode(QProcess::SeparateChannels);
-    m_game.setReadChannel(QProcess::StandardError);
-    startGame(environment);
     QString protocol;
-    const QString startToplevel = waitForMatch(
-        [&] {
-            m_game.waitForReadyRead(50);
-            protocol += QString::fromUtf8(m_game.readAllStandardError());
-            return protocol;
-        },
-        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
-                               .arg(QRegularExpression::escape(kStartTitle))));
-    QVERIFY2(!startToplevel.isEmpty(), "the start screen never opened natively");
-    QThread::msleep(1500);
-    protocol += QString::fromUtf8(m_game.readAllStandardError());
+    const QString error = startNatively(QStringLiteral("weston-native"), 1, &protocol);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     saveScreen(QStringLiteral("1-start-screen"));
 
     const auto lastRequest = [&protocol](const QString& toplevel, const QString& request) {
@@ -764,6 +742,11 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
             .match(protocol)
             .captured(1);
     QVERIFY2(!tableToplevel.isEmpty(), "the table never opened natively");
+    const QString startToplevel =
+        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                               .arg(QRegularExpression::escape(kStartTitle)))
+            .match(protocol)
+            .captured(1);
     QCOMPARE(lastRequest(startToplevel, QStringLiteral("set_parent")), tableToplevel);
     for (const QString& toplevel : {tableToplevel, startToplevel}) {
         const QString minimum = lastRequest(toplevel, QStringLiteral("set_min_size"));
@@ -780,33 +763,9 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
 // their edges clearly sharper than the ratio-1 layout scaled up smoothly.
 void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace() {
     constexpr int kScale = 2;
-    m_scratch = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_scratch->isValid());
-    m_shots = QStringLiteral(E2E_SHOTS_DIR "/weston-native-scale2");
-    QDir(m_shots).removeRecursively();
-    QVERIFY(QDir().mkpath(m_shots));
-    const QString error = startWeston(false, kScale);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-
-    QProcessEnvironment environment = gameEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    m_game.setProcessChannelMode(QProcess::SeparateChannels);
-    m_game.setReadChannel(QProcess::StandardError);
-    startGame(environment);
     QString protocol;
-    const QString started = waitForMatch(
-        [&] {
-            m_game.waitForReadyRead(50);
-            protocol += QString::fromUtf8(m_game.readAllStandardError());
-            return protocol;
-        },
-        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
-                               .arg(QRegularExpression::escape(kStartTitle))));
-    QVERIFY2(!started.isEmpty(), "the start screen never opened natively");
-    // The start screen opens once the table is shown; both have drawn a moment later.
-    QThread::msleep(1500);
-    m_game.readAllStandardError();
+    const QString error = startNatively(QStringLiteral("weston-native-scale2"), kScale, &protocol);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     saveScreen(QStringLiteral("1-table"));
     const QImage screen =
         QImage(m_shots + QStringLiteral("/1-table.png")).convertToFormat(QImage::Format_RGB32);
@@ -857,6 +816,42 @@ void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace
     const double blurred = edgeEnergy(upscale, upscale.rect());
     qInfo("number discs at scale 2: edge energy %.2f, upscaled from ratio 1: %.2f", sharp, blurred);
     QVERIFY2(sharp > 1.1 * blurred, "the number discs look upscaled on the scale-2 output");
+}
+
+// weston at the scale, and the game on it natively as with the player's own
+// QT_QPA_PLATFORM=wayland, telling the protocol it speaks (WAYLAND_DEBUG). Returns an error, or
+// empty once the start screen, which opens when the table is shown, has been up for a moment
+// and both have drawn; the protocol spoken until then goes to *protocol.
+QString TestDesktops::startNatively(const QString& shots, int scale, QString* protocol) {
+    m_scratch = std::make_unique<QTemporaryDir>();
+    m_shots = QStringLiteral(E2E_SHOTS_DIR "/") + shots;
+    QDir(m_shots).removeRecursively();
+    if (!m_scratch->isValid() || !QDir().mkpath(m_shots))
+        return QStringLiteral("no scratch or screenshot folder");
+    if (const QString error = startWeston(false, scale); !error.isEmpty())
+        return error;
+
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    m_game.setProcessChannelMode(QProcess::SeparateChannels);
+    m_game.setReadChannel(QProcess::StandardError);
+    startGame(environment);
+    if (QTest::currentTestFailed())
+        return QStringLiteral("the game did not start");
+    const QString started = waitForMatch(
+        [&] {
+            m_game.waitForReadyRead(50);
+            *protocol += QString::fromUtf8(m_game.readAllStandardError());
+            return *protocol;
+        },
+        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                               .arg(QRegularExpression::escape(kStartTitle))));
+    if (started.isEmpty())
+        return QStringLiteral("the start screen never opened natively");
+    QThread::msleep(1500);
+    *protocol += QString::fromUtf8(m_game.readAllStandardError());
+    return {};
 }
 
 // Starts the game at the ratio, leaves the start screen with "<< LOS >>" and returns the table's
