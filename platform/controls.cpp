@@ -23,6 +23,10 @@ void swallowDoubleClick(QMouseEvent& event, bool& pressed) {
 
 } // namespace
 
+QPointF pointerSpot(const QWidget& control, const QMouseEvent& event) {
+    return event.position() + QPointF(0.5, 0.5) / control.devicePixelRatioF();
+}
+
 Image::Image(QWidget* parent) : QWidget(parent) {}
 
 void Image::setPicture(const QPixmap& picture) {
@@ -56,7 +60,7 @@ void Image::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void Image::mouseReleaseEvent(QMouseEvent* event) {
     if (releaseEndsClick(*this, *event, m_pressed))
-        emit clicked(event->position().toPoint());
+        emit clicked(pointerSpot(*this, *event));
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {

@@ -6,9 +6,14 @@
 
 namespace platform {
 
+// The middle of the screen pixel under the pointer, in the control's own coordinates. On a
+// screen scaled by a fractional ratio a screen pixel is smaller than one of the control's, and
+// rounding the pointer to a whole pixel of the control would move it by up to one.
+QPointF pointerSpot(const QWidget& control, const QMouseEvent& event);
+
 // An image control: shows a picture (or nothing, and is then fully transparent), stretched to
-// its size or drawn at its top-left corner, and reports clicks with the point of the release
-// in its own coordinates. A double-click is one click: its second press is the double-click
+// its size or drawn at its top-left corner, and reports clicks with the pointer's spot at the
+// release. A double-click is one click: its second press is the double-click
 // itself, which nothing here answers.
 class Image : public QWidget {
     Q_OBJECT
@@ -21,7 +26,7 @@ public:
     void setStretch(bool stretch);
 
 signals:
-    void clicked(QPoint where);
+    void clicked(QPointF where);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

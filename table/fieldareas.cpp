@@ -107,22 +107,21 @@ const std::array<QRect, 9>& WideAreas() {
     return areas;
 }
 
-int FieldAt(QPoint point) {
+int FieldAt(QPointF at) {
     const auto& areas = FieldAreas();
-    const QPointF at = QPointF(point) + QPointF(0.5, 0.5); // the middle of the pixel
     for (int number = 0; number < rules::kNumbers; ++number) {
         const QPointF offset = at - QRectF(areas[static_cast<std::size_t>(number)]).center();
         if (QPointF::dotProduct(offset, offset) <= kDiscReach * kDiscReach)
             return number;
     }
     for (int field = rules::kFieldCount - 1; field >= 0; --field) {
-        if (areas[static_cast<std::size_t>(field)].contains(point))
+        if (QRectF(areas[static_cast<std::size_t>(field)]).contains(at))
             return field;
     }
-    if (kZeroStrip.contains(point))
+    if (QRectF(kZeroStrip).contains(at))
         return 0;
     for (std::size_t j = 0; j < WideAreas().size(); ++j) {
-        if (WideAreas()[j].contains(point))
+        if (QRectF(WideAreas()[j]).contains(at))
             return kWideAreaFirstField + static_cast<int>(j);
     }
     return -1;

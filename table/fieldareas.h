@@ -18,11 +18,12 @@ const std::array<QRect, rules::kFieldCount>& FieldAreas();
 constexpr int kWideAreaFirstField = 142;
 const std::array<QRect, 9>& WideAreas();
 
-// The field a click at this point of the layout bets on, or -1 where there is none. Every point
-// of a number's drawn disc bets on the number, though the split, corner and street areas reach
+// The field a click at this point of the layout bets on, or -1 where there is none; the middle
+// of the layout's pixel x, y is x + 0.5, y + 0.5. Every point of a number's drawn disc bets on
+// the number, though the split, corner and street areas reach
 // onto the disc; elsewhere the area laid last (the highest field) wins, then the whole drawn
 // zero strip, then the wide areas.
-int FieldAt(QPoint point);
+int FieldAt(QPointF point);
 
 // The number board: box 0 carries the hint, boxes 1 … 20 the last twenty numbers (1 is the
 // newest), boxes 21 and 22 are never shown.

@@ -256,7 +256,7 @@ void frmRoulette::connectControls() {
             connect(image, &Image::clicked, this, [this, v = choice.value] { SelectChip(v); });
     }
     connect(ui.cornerChip, &Image::clicked, this, [this] { SelectChip(1); });
-    connect(ui.layout, &Image::clicked, this, [this](QPoint where) {
+    connect(ui.layout, &Image::clicked, this, [this](QPointF where) {
         const int field = table::FieldAt(where);
         if (field >= 0)
             PlaceChip(static_cast<std::int16_t>(field));

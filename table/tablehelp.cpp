@@ -391,7 +391,9 @@ bool TableHelp::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         if (watched == ui.layout) {
             const int field =
-                placing() ? FieldAt(static_cast<QMouseEvent*>(event)->position().toPoint()) : -1;
+                placing()
+                    ? FieldAt(platform::pointerSpot(*ui.layout, *static_cast<QMouseEvent*>(event)))
+                    : -1;
             if (field != m_hovered)
                 hover(field);
         }

@@ -1,13 +1,16 @@
 // The built game under the desktops players run it on, rather than a bare X server: a real X
 // window manager (xfwm4 on Xvfb), and a Wayland compositor (headless weston) both through
-// XWayland and natively. The X runs play a spin with real pointer events and ask the window
-// system where each window opened and what it may do; the native run reads what the game tells
-// the compositor, since nothing outside a Wayland compositor can move its pointer.
+// XWayland and natively. The X runs play a spin with real pointer events (with real key events
+// through XWayland, which headless weston gives no pointer) and ask the window system where each
+// window opened and what it may do; the native runs read what the game tells the compositor and
+// what the output shows, since nothing outside a Wayland compositor can press its keys.
 //
 // Every run starts and stops its own servers; a missing tool fails it with the package to
 // install.
 
 #include "e2esupport.h"
+
+#include "assets/art.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +26,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +38,7 @@ namespace {
 
 const QString kStatisticsTitle = QStringLiteral("Statistik dieses Spiels");
 const QSize kStatisticsSize(560, 530);
+constexpr int kPanelHeight = 32;
 
 // Client-area points on the table and the start screen.
 const QPoint kStake250(64 + 44, 192 + 40);
@@ -75,6 +80,17 @@ double discShare(const QImage& image, const QRect& area) {
     return double(hits) / double(area.width() * area.height());
 }
 
+// The part of an area in the gold of the hover light's ring, brighter than the discs' own rims.
+double goldShare(const QImage& image, const QRect& area) {
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            hits += qRed(c) > 240 && qGreen(c) > 195 && qGreen(c) < 230 && qBlue(c) < 120 ? 1 : 0;
+        }
+    return double(hits) / double(area.width() * area.height());
+}
+
 // Mean brightness step between neighbouring pixels: an upscaled picture spreads each edge over
 // several pixels and so has markedly smaller steps than one drawn at the screen's own ratio.
 double edgeEnergy(const QImage& image, const QRect& area) {
@@ -88,6 +104,47 @@ double edgeEnergy(const QImage& image, const QRect& area) {
             ++count;
         }
     return count == 0 ? 0 : sum / count;
+}
+
+// Whether two pixels differ by no more than a compositor's rounding.
+bool nearlyEqual(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 4;
+}
+
+// The share of a picture's opaque pixels, sampled every few pixels, that the image shows
+// unchanged at the place; 0 as soon as more than `misses` of them differ.
+double matchAt(const QImage& image, const QImage& picture, QPoint at, int step, int misses) {
+    int seen = 0, same = 0;
+    for (int y = 0; y < picture.height(); y += step)
+        for (int x = 0; x < picture.width(); x += step) {
+            const QRgb want = picture.pixel(x, y);
+            if (qAlpha(want) != 255)
+                continue;
+            const QPoint p = at + QPoint(x, y);
+            if (!image.rect().contains(p))
+                return 0;
+            ++seen;
+            if (nearlyEqual(image.pixel(p), want))
+                ++same;
+            else if (seen - same > misses)
+                return 0;
+        }
+    return seen == 0 ? 0 : double(same) / seen;
+}
+
+// Where the image shows the picture unchanged, tried wherever a pixel matches the picture's
+// pixel at the anchor (best one it shows rarely); nothing when it shows it nowhere.
+std::optional<QPoint> findPicture(const QImage& image, const QImage& picture, QPoint anchor) {
+    const QRgb key = picture.pixel(anchor);
+    for (int y = anchor.y(); y < image.height(); ++y)
+        for (int x = anchor.x(); x < image.width(); ++x) {
+            const QPoint at = QPoint(x, y) - anchor;
+            if (nearlyEqual(image.pixel(x, y), key) && matchAt(image, picture, at, 29, 8) > 0 &&
+                matchAt(image, picture, at, 3, 1 << 30) > 0.97)
+                return at;
+        }
+    return std::nullopt;
 }
 
 QRect scaled(const QRect& r, double ratio) {
@@ -127,21 +184,24 @@ private slots:
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data();
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays();
     void onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize();
-    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data();
-    void onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc();
+    void onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace();
+    void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc_data();
+    void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc();
 
 private:
     QProcess* startServer(const QString& program, const QStringList& arguments,
                           const QProcessEnvironment& environment);
     QString startXvfb(const QString& screen);
     QString startXvfbWithXfwm4(QSize screen);
+    QString startPanel(const QString& edge);
     QImage tableAtRatio(double ratio, Window* table);
-    QString startWeston(bool withXWayland);
+    QString startWeston(bool withXWayland, int scale = 1);
     QProcessEnvironment gameEnvironment() const;
     void startGame(const QProcessEnvironment& environment);
+    QString startNatively(const QString& shots, int scale, QString* protocol);
 
     QRect clientArea(const QString& id) override;
-    std::optional<Window> pressUntilOpen(const Window& window, QPoint button, const QString& title);
+    std::optional<Window> pressUntilOpen(const std::function<void()>& press, const QString& title);
     void saveScreen(const QString& name);
     void checkFixedWithoutMaximise(const Window& window);
     void checkOverTheTable(const Window& window, const Window& table);
@@ -158,7 +218,8 @@ private:
     QString m_shots;
     bool m_exactPlacement = false;
     bool m_allowedActionsPublished = false;
-    QRect m_screen;
+    // Where the window manager lets windows lie: the screen less any panel.
+    QRect m_workArea;
     QImage m_tableAtRatioOne;
 };
 
@@ -271,8 +332,31 @@ QString TestDesktops::startXvfbWithXfwm4(QSize screen) {
     return {};
 }
 
+// A dock along the top or bottom of the screen that reserves its height, as a desktop's panel
+// does. Returns an error, or empty once the window manager's work area leaves the panel out.
+QString TestDesktops::startPanel(const QString& edge) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!startServer(QStringLiteral(E2E_DOCKPANEL), {edge, QString::number(kPanelHeight)},
+                     environment))
+        return QStringLiteral("the panel did not start");
+    const QString workArea = waitForMatch(
+        [this] {
+            return run(m_xpropPath, {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+        },
+        QRegularExpression(QStringLiteral("= (%1, %2, %3, %4)")
+                               .arg(m_workArea.x())
+                               .arg(m_workArea.y())
+                               .arg(m_workArea.width())
+                               .arg(m_workArea.height())));
+    if (workArea.isEmpty())
+        return QStringLiteral("the window manager's work area never left out the panel: ") +
+               run(m_xpropPath, {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    return {};
+}
+
 // Returns an error, or empty once weston (and its X server, if asked for) accepts clients.
-QString TestDesktops::startWeston(bool withXWayland) {
+QString TestDesktops::startWeston(bool withXWayland, int scale) {
     m_runtime = m_scratch->filePath(QStringLiteral("runtime"));
     QDir().mkpath(m_runtime);
     QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -293,6 +377,8 @@ QString TestDesktops::startWeston(bool withXWayland) {
                           QStringLiteral("--log=") + log};
     if (withXWayland)
         arguments << QStringLiteral("--xwayland");
+    if (scale != 1)
+        arguments << QStringLiteral("--scale=%1").arg(scale);
     if (!startServer(m_westonPath, arguments, environment))
         return QStringLiteral("weston did not start");
     const auto readLog = [log] {
@@ -355,13 +441,14 @@ QRect TestDesktops::clientArea(const QString& id) {
                  value("Height"));
 }
 
-// The table ignores its buttons until a spin's win is counted in, so press until it answers.
-std::optional<Window> TestDesktops::pressUntilOpen(const Window& window, QPoint button,
+// The table ignores its buttons and keys until a spin's win is counted in, so press until it
+// answers.
+std::optional<Window> TestDesktops::pressUntilOpen(const std::function<void()>& press,
                                                    const QString& title) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kStepTimeoutMs) {
-        click(window, button);
+        press();
         QThread::msleep(1000);
         for (const Window& opened : gameWindows())
             if (opened.title == title)
@@ -456,8 +543,9 @@ void TestDesktops::checkOverTheTable(const Window& window, const Window& table) 
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(where));
 }
 
-// The whole window, frame and title bar included, lies on the screen, so that every button
-// can be reached and the window can be moved by its title.
+// The whole window, frame and title bar included, lies in the work area, neither off the
+// screen nor under a panel, so that every button can be reached and the window can be moved by
+// its title.
 void TestDesktops::checkOnScreen(const Window& window) {
     const QString extents =
         run(m_xpropPath, {QStringLiteral("-id"), window.id, QStringLiteral("_NET_FRAME_EXTENTS")});
@@ -468,11 +556,14 @@ void TestDesktops::checkOnScreen(const Window& window) {
             ? window.client.adjusted(-frame.captured(1).toInt(), -frame.captured(3).toInt(),
                                      frame.captured(2).toInt(), frame.captured(4).toInt())
             : window.client;
-    QVERIFY2(m_screen.contains(outer),
-             qPrintable(QStringLiteral("\"%1\" reaches off the %2x%3 screen: %4,%5 %6x%7")
+    QVERIFY2(m_workArea.contains(outer),
+             qPrintable(QStringLiteral("\"%1\" reaches out of the work area %2,%3 %4x%5: "
+                                       "%6,%7 %8x%9")
                             .arg(window.title)
-                            .arg(m_screen.width())
-                            .arg(m_screen.height())
+                            .arg(m_workArea.x())
+                            .arg(m_workArea.y())
+                            .arg(m_workArea.width())
+                            .arg(m_workArea.height())
                             .arg(outer.x())
                             .arg(outer.y())
                             .arg(outer.width())
@@ -482,24 +573,40 @@ void TestDesktops::checkOnScreen(const Window& window) {
 void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data() {
     QTest::addColumn<Desktop>("desktop");
     QTest::addColumn<QSize>("screen");
-    QTest::newRow("xfwm4 on Xvfb") << Desktop::Xfwm4 << QSize(1280, 1024);
-    QTest::newRow("xfwm4 on a netbook screen") << Desktop::Xfwm4 << QSize(1024, 600);
-    QTest::newRow("weston with XWayland") << Desktop::WestonXWayland << QSize(1280, 1024);
+    // The edge of the screen that a panel takes, or none.
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("xfwm4 on Xvfb") << Desktop::Xfwm4 << QSize(1280, 1024) << QString();
+    QTest::newRow("xfwm4 on a netbook screen") << Desktop::Xfwm4 << QSize(1024, 600) << QString();
+    QTest::newRow("xfwm4 on a netbook screen under a panel")
+        << Desktop::Xfwm4 << QSize(1024, 600) << QStringLiteral("top");
+    QTest::newRow("xfwm4 on a netbook screen above a panel")
+        << Desktop::Xfwm4 << QSize(1024, 600) << QStringLiteral("bottom");
+    QTest::newRow("weston with XWayland")
+        << Desktop::WestonXWayland << QSize(1280, 1024) << QString();
 }
 
 // Start screen, wheel window, statistics and a message, each over the table; then the end of
 // the game through "Beenden". On weston the game is started with no window system named, as a
-// player's Wayland session starts it: it must come up as an X client all the same.
+// player's Wayland session starts it: it must come up as an X client all the same, and the
+// whole game is played there with the keys.
 void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QFETCH(Desktop, desktop);
     QFETCH(QSize, screen);
-    m_screen = QRect(QPoint(0, 0), screen);
+    QFETCH(QString, panel);
+    m_workArea = QRect(QPoint(0, 0), screen);
+    if (panel == QLatin1String("top"))
+        m_workArea.setTop(kPanelHeight);
+    else if (panel == QLatin1String("bottom"))
+        m_workArea.setBottom(screen.height() - kPanelHeight - 1);
     m_scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(m_scratch->isValid());
     const bool onWeston = desktop == Desktop::WestonXWayland;
     m_shots = QStringLiteral(E2E_SHOTS_DIR) +
               (onWeston ? QStringLiteral("/weston-xwayland")
-                        : QStringLiteral("/xfwm4-%1x%2").arg(screen.width()).arg(screen.height()));
+                        : QStringLiteral("/xfwm4-%1x%2%3")
+                              .arg(screen.width())
+                              .arg(screen.height())
+                              .arg(panel.isEmpty() ? QString() : QLatin1Char('-') + panel));
     QDir(m_shots).removeRecursively();
     QVERIFY(QDir().mkpath(m_shots));
     // weston's X window manager places every window itself.
@@ -507,6 +614,10 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     m_allowedActionsPublished = !onWeston;
     const QString error = onWeston ? startWeston(true) : startXvfbWithXfwm4(screen);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (!panel.isEmpty()) {
+        const QString reserved = startPanel(panel);
+        QVERIFY2(reserved.isEmpty(), qPrintable(reserved));
+    }
 
     m_game.setProcessChannelMode(QProcess::ForwardedChannels);
     startGame(gameEnvironment());
@@ -532,18 +643,29 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*start);
     if (QTest::currentTestFailed())
         return;
-    if (onWeston) {
-        // Headless weston has no seat: XWayland dies of the first fake pointer event, so the
-        // spin is played under xfwm4 only.
-        return;
-    }
-    click(*start, kStake250);
-    click(*start, kLos);
+    // Headless weston has no seat: XWayland dies of the first fake pointer event but takes fake
+    // keys, so there the game is played with the keys alone.
+    const bool byKeys = onWeston;
+    const auto press = [&](const Window& window, QPoint button, const QStringList& names) {
+        if (byKeys)
+            keys(names);
+        else
+            click(window, button);
+    };
+    if (!byKeys)
+        click(*start, kStake250);
+    press(*start, kLos, {QStringLiteral("Return")});
     QVERIFY2(waitUntilGone(start->id), "the start screen stayed open after \"<< LOS >>\"");
 
-    click(*table, kChipOne);
-    click(*table, kDiscOf20);
-    click(*table, kSpielen);
+    if (byKeys) {
+        // The frame shows on the zero, a chip of 1 goes there, and Space after Escape plays.
+        keys({QStringLiteral("Left"), QStringLiteral("1"), QStringLiteral("space"),
+              QStringLiteral("Escape"), QStringLiteral("space")});
+    } else {
+        click(*table, kChipOne);
+        click(*table, kDiscOf20);
+        click(*table, kSpielen);
+    }
     const auto wheel = waitForWindow(sized(kWheelSize), QStringLiteral("the wheel window"));
     QVERIFY2(wheel, "\"Spielen\" opened no wheel window");
     QThread::msleep(500);
@@ -556,7 +678,8 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     QVERIFY2(waitUntilGone(wheel->id), "the wheel window never closed");
 
     // The win or loss is counted in before the table answers again.
-    const auto statistics = pressUntilOpen(*table, kStatistik, kStatisticsTitle);
+    const auto statistics = pressUntilOpen(
+        [&] { press(*table, kStatistik, {QStringLiteral("F2")}); }, kStatisticsTitle);
     QVERIFY2(statistics, "\"Statistik\" showed no statistics");
     QCOMPARE(statistics->client.size(), kStatisticsSize);
     saveScreen(QStringLiteral("3-statistics"));
@@ -565,11 +688,18 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*statistics);
     if (QTest::currentTestFailed())
         return;
-    moveTo(statistics->client.center());
+    if (!byKeys)
+        moveTo(statistics->client.center());
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY2(waitUntilGone(statistics->id), "Escape did not close the statistics");
 
-    const auto result = pressUntilOpen(*table, kBeenden, QStringLiteral("Endstand"));
+    // From "Spielen", where Escape puts the focus, Tab goes on to "Beenden".
+    const auto result = pressUntilOpen(
+        [&] {
+            press(*table, kBeenden,
+                  {QStringLiteral("Escape"), QStringLiteral("Tab"), QStringLiteral("space")});
+        },
+        QStringLiteral("Endstand"));
     QVERIFY2(result, "\"Beenden\" showed no \"Endstand\"");
     QCOMPARE(result->client.size(), kMessageSize);
     saveScreen(QStringLiteral("4-endstand"));
@@ -578,11 +708,11 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*result);
     if (QTest::currentTestFailed())
         return;
-    click(*result, kMessageOk);
+    press(*result, kMessageOk, {QStringLiteral("Return")});
     const auto farewell =
         waitForWindow(titled(QStringLiteral("Spielende")), QStringLiteral("\"Spielende\""));
     QVERIFY2(farewell, "no \"Spielende\" after \"Endstand\"");
-    click(*farewell, kMessageOk);
+    press(*farewell, kMessageOk, {QStringLiteral("Return")});
     QVERIFY2(m_game.waitForFinished(kStepTimeoutMs), "the game did not end after \"Spielende\"");
     QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
 }
@@ -592,32 +722,9 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
 // the start screen must name the table as its parent, which is what lets a compositor put it
 // over the table, and both must say min = max size.
 void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
-    m_scratch = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_scratch->isValid());
-    m_shots = QStringLiteral(E2E_SHOTS_DIR "/weston-native");
-    QDir(m_shots).removeRecursively();
-    QVERIFY(QDir().mkpath(m_shots));
-    const QString error = startWeston(false);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-
-    QProcessEnvironment environment = gameEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    m_game.setProcessChannelMode(QProcess::SeparateChannels);
-    m_game.setReadChannel(QProcess::StandardError);
-    startGame(environment);
     QString protocol;
-    const QString startToplevel = waitForMatch(
-        [&] {
-            m_game.waitForReadyRead(50);
-            protocol += QString::fromUtf8(m_game.readAllStandardError());
-            return protocol;
-        },
-        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
-                               .arg(QRegularExpression::escape(kStartTitle))));
-    QVERIFY2(!startToplevel.isEmpty(), "the start screen never opened natively");
-    QThread::msleep(1500);
-    protocol += QString::fromUtf8(m_game.readAllStandardError());
+    const QString error = startNatively(QStringLiteral("weston-native"), 1, &protocol);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     saveScreen(QStringLiteral("1-start-screen"));
 
     const auto lastRequest = [&protocol](const QString& toplevel, const QString& request) {
@@ -635,6 +742,11 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
             .match(protocol)
             .captured(1);
     QVERIFY2(!tableToplevel.isEmpty(), "the table never opened natively");
+    const QString startToplevel =
+        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                               .arg(QRegularExpression::escape(kStartTitle)))
+            .match(protocol)
+            .captured(1);
     QCOMPARE(lastRequest(startToplevel, QStringLiteral("set_parent")), tableToplevel);
     for (const QString& toplevel : {tableToplevel, startToplevel}) {
         const QString minimum = lastRequest(toplevel, QStringLiteral("set_min_size"));
@@ -642,6 +754,104 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
                  qPrintable(toplevel + QStringLiteral(" has no minimum size")));
         QCOMPARE(lastRequest(toplevel, QStringLiteral("set_max_size")), minimum);
     }
+}
+
+// Natively on an output of scale 2 the game paints its pictures for that scale: the screen
+// shows the betting layout, the chips and the small wheel exactly as they are painted at ratio
+// 2, where a ratio-1 picture scaled up by the compositor would differ in most pixels; and each
+// lies at its own place on the table. The discs are also measured as on the scaled X screens:
+// their edges clearly sharper than the ratio-1 layout scaled up smoothly.
+void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace() {
+    constexpr int kScale = 2;
+    QString protocol;
+    const QString error = startNatively(QStringLiteral("weston-native-scale2"), kScale, &protocol);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    saveScreen(QStringLiteral("1-table"));
+    const QImage screen =
+        QImage(m_shots + QStringLiteral("/1-table.png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!screen.isNull(), "no screenshot of the output");
+    QCOMPARE(screen.size(), QSize(1280, 1024) * kScale);
+
+    // weston puts the start screen over the left of the table here, and the layout's top rows
+    // lie under the board of numbers: the part searched for is the right of the layout below
+    // the board, from a red pixel of the 1's disc.
+    const QRect part = QRect(QPoint(300, 24), QPoint(584, 359));
+    const QImage layout = art::tableLayout(kScale).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage layoutPart = layout.copy(scaled(part, kScale));
+    const std::optional<QPoint> partAt =
+        findPicture(screen, layoutPart, (QPoint(508, 48) - part.topLeft()) * kScale);
+    QVERIFY2(partAt, "the output shows the betting layout nowhere as painted at ratio 2");
+    // The table's client area, from where its layout lies in it.
+    const QPoint table = *partAt - (part.topLeft() + QPoint(0, 16)) * kScale;
+    qInfo("the table's client area lies at %d,%d of the output", table.x(), table.y());
+
+    const struct {
+        const char* what;
+        QPixmap picture;
+        QPoint at;
+    } pictures[] = {
+        {"the chip \"1\" beside the table", art::chip(1, kScale), {592, 224}},
+        {"the chip \"5\" beside the table", art::chip(5, kScale), {616, 184}},
+        {"the chip \"10\" beside the table", art::chip(10, kScale), {640, 216}},
+        {"the small wheel", art::smallWheel(kScale), {683, 35}},
+    };
+    for (const auto& picture : pictures) {
+        const QImage painted = picture.picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        const double same = matchAt(screen, painted, table + picture.at * kScale, 1, 1 << 30);
+        qInfo("%s: %.3f of its pixels as painted at ratio 2", picture.what, same);
+        QVERIFY2(same > 0.97, qPrintable(QStringLiteral("%1 is not shown as painted at ratio 2 "
+                                                        "at its place: %2 of its pixels")
+                                             .arg(QLatin1String(picture.what))
+                                             .arg(same)));
+    }
+
+    const QRect discs = discArea(1).united(discArea(9));
+    const QImage upscale =
+        art::tableLayout(1)
+            .toImage()
+            .copy(discs.translated(0, -16))
+            .scaled(discs.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double sharp =
+        edgeEnergy(screen, QRect(table + discs.topLeft() * kScale, upscale.size()));
+    const double blurred = edgeEnergy(upscale, upscale.rect());
+    qInfo("number discs at scale 2: edge energy %.2f, upscaled from ratio 1: %.2f", sharp, blurred);
+    QVERIFY2(sharp > 1.1 * blurred, "the number discs look upscaled on the scale-2 output");
+}
+
+// weston at the scale, and the game on it natively as with the player's own
+// QT_QPA_PLATFORM=wayland, telling the protocol it speaks (WAYLAND_DEBUG). Returns an error, or
+// empty once the start screen, which opens when the table is shown, has been up for a moment
+// and both have drawn; the protocol spoken until then goes to *protocol.
+QString TestDesktops::startNatively(const QString& shots, int scale, QString* protocol) {
+    m_scratch = std::make_unique<QTemporaryDir>();
+    m_shots = QStringLiteral(E2E_SHOTS_DIR "/") + shots;
+    QDir(m_shots).removeRecursively();
+    if (!m_scratch->isValid() || !QDir().mkpath(m_shots))
+        return QStringLiteral("no scratch or screenshot folder");
+    if (const QString error = startWeston(false, scale); !error.isEmpty())
+        return error;
+
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    m_game.setProcessChannelMode(QProcess::SeparateChannels);
+    m_game.setReadChannel(QProcess::StandardError);
+    startGame(environment);
+    if (QTest::currentTestFailed())
+        return QStringLiteral("the game did not start");
+    const QString started = waitForMatch(
+        [&] {
+            m_game.waitForReadyRead(50);
+            *protocol += QString::fromUtf8(m_game.readAllStandardError());
+            return *protocol;
+        },
+        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                               .arg(QRegularExpression::escape(kStartTitle))));
+    if (started.isEmpty())
+        return QStringLiteral("the start screen never opened natively");
+    QThread::msleep(1500);
+    *protocol += QString::fromUtf8(m_game.readAllStandardError());
+    return {};
 }
 
 // Starts the game at the ratio, leaves the start screen with "<< LOS >>" and returns the table's
@@ -670,7 +880,7 @@ QImage TestDesktops::tableAtRatio(double ratio, Window* table) {
     return grabScreen(m_scratch->filePath(QStringLiteral("screen.png"))).copy(table->client);
 }
 
-void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_data() {
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc_data() {
     QTest::addColumn<double>("ratio");
     for (const double ratio : {1.25, 1.5, 1.75, 2.0})
         QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
@@ -678,9 +888,10 @@ void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc_d
 
 // Measured against the ratio-1 table scaled up smoothly: discs with their numbers, the chips on
 // the rail and a button's text must have clearly sharper edges than that upscale. Then a chip
-// goes on three discs, each clicked near its rim, where rounding at fractional ratios would
-// first send a click to a neighbouring field.
-void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc() {
+// goes on three discs, each pointed at and clicked near its rim, where rounding at fractional
+// ratios would first send the pointer to a neighbouring field: the light and the bet must name
+// the same number.
+void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc() {
     QFETCH(double, ratio);
     m_scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(m_scratch->isValid());
@@ -728,16 +939,44 @@ void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc()
                                 .arg(blurred)));
     }
 
+    // Each point first lights its number alone while the pointer rests on it; the neighbours
+    // are those a rounding slip would reach, on the disc's row or above it, where the field's
+    // help does not open over them.
     const struct {
         int number;
         QPoint offCentre;
-    } clicks[] = {{17, {-14, 0}}, {22, {10, -10}}, {3, {0, 14}}};
-    const auto clickScaled = [&](QPointF logical) {
-        clickAt(table.client.topLeft() + (logical * ratio).toPoint());
+        int neighbours[2];
+    } clicks[] = {{17, {-16, 0}, {20, 14}}, {22, {11, -11}, {19, 25}}, {3, {0, 16}, {2, 6}}};
+    const auto onScreen = [&](QPointF logical) {
+        return table.client.topLeft() + (logical * ratio).toPoint();
     };
     for (const auto& c : clicks) {
-        clickScaled(kChipOne);
-        clickScaled(QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre);
+        clickAt(onScreen(kChipOne));
+        // The screen pixel under the point, a pixel's width inside the drawn rim.
+        const QPointF target =
+            QPointF(discArea(c.number).center()) + QPointF(0.5, 0.5) + c.offCentre;
+        const QPoint rim = table.client.topLeft() + QPoint(int(std::floor(target.x() * ratio)),
+                                                           int(std::floor(target.y() * ratio)));
+        moveTo(rim);
+        QThread::msleep(300);
+        const QImage hovered =
+            grabScreen(m_scratch->filePath(QStringLiteral("hovered.png"))).copy(table.client);
+        hovered.save(m_shots + QStringLiteral("/hover-%1.png").arg(c.number));
+        const double lit = goldShare(hovered, scaled(discArea(c.number), ratio));
+        qInfo("hover near the rim of %d at %g: %.3f of its disc lit", c.number, ratio, lit);
+        QVERIFY2(lit >= 0.05,
+                 qPrintable(QStringLiteral("the pointer near the rim of %1 did not light it at %2")
+                                .arg(c.number)
+                                .arg(ratio)));
+        for (const int neighbour : c.neighbours)
+            QVERIFY2(goldShare(hovered, scaled(discArea(neighbour), ratio)) < 0.01,
+                     qPrintable(QStringLiteral("the pointer near the rim of %1 lit %2 at %3")
+                                    .arg(c.number)
+                                    .arg(neighbour)
+                                    .arg(ratio)));
+        // The pointer is there already: a move to the same point would wait for a motion
+        // that never comes.
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
     moveTo({0, 0});
     QThread::msleep(500);
@@ -755,5 +994,6 @@ void TestDesktops::onScaledScreensPicturesAreSharpAndOffCentreClicksHitTheDisc()
                  qPrintable(QStringLiteral("a chip landed on %1 at %2").arg(neighbour).arg(ratio)));
 }
 
-QTEST_GUILESS_MAIN(TestDesktops)
+// The pictures the game draws are the measure of what a scaled output shows.
+QTEST_MAIN(TestDesktops)
 #include "test_desktops.moc"

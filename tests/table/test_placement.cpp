@@ -63,6 +63,7 @@ private slots:
     void clicksOnTheAreasPlaceOnTheirFields();
     void clicksBetOnTheFieldDrawnUnderThePointer_data();
     void clicksBetOnTheFieldDrawnUnderThePointer();
+    void everyPixelOfANumbersDiscBetsOnTheNumber_data();
     void everyPixelOfANumbersDiscBetsOnTheNumber();
     void doubleClicksCountAsOneClick();
     void chipCursorFollowsTheChipInHand();
@@ -253,26 +254,46 @@ void TablePlacementTest::clicksBetOnTheFieldDrawnUnderThePointer() {
     QVERIFY(f.messages.empty());
 }
 
-// Checked against the picture itself: wherever it shows a disc's colour, the click is for the
-// disc's number.
+void TablePlacementTest::everyPixelOfANumbersDiscBetsOnTheNumber_data() {
+    QTest::addColumn<qreal>("dpr");
+    for (const qreal dpr : {1.0, 1.25, 1.5, 1.75, 2.0})
+        QTest::newRow(qPrintable(QStringLiteral("ratio %1").arg(dpr))) << dpr;
+}
+
+// Checked against the picture itself as the screen shows it at the ratio: wherever a screen
+// pixel shows a disc's colour or its rim, a click on it is for the disc's number. A click is taken
+// at the middle of the screen pixel; at fractional ratios, rounding it to the layout's whole pixels
+// once sent clicks and the hover light near the rim to the split beside the disc.
 void TablePlacementTest::everyPixelOfANumbersDiscBetsOnTheNumber() {
-    const QImage layout = art::tableLayout(1.0).toImage();
+    QFETCH(qreal, dpr);
+    // The gold rim round each disc's colour, which the player sees as the disc's edge.
+    constexpr qreal kRim = 16.5;
+    const QImage layout = art::tableLayout(dpr).toImage();
     for (int number = 0; number < rules::kNumbers; ++number) {
         const auto n = static_cast<std::int16_t>(number);
         const Look disc = n == 0 ? Look::Green : rules::IsRed(n) ? Look::Red : Look::Black;
-        const QRect around =
-            table::FieldAreas()[static_cast<std::size_t>(number)].adjusted(-4, -4, 4, 4);
+        const QRectF around =
+            QRectF(table::FieldAreas()[static_cast<std::size_t>(number)]).adjusted(-4, -4, 4, 4);
+        const QRect screenPixels(QPoint(int(around.left() * dpr), int(around.top() * dpr)),
+                                 QPoint(int(around.right() * dpr), int(around.bottom() * dpr)));
         int pixels = 0;
-        for (int y = around.top(); y <= around.bottom(); ++y) {
-            for (int x = around.left(); x <= around.right(); ++x) {
-                if (lookOf(layout.pixelColor(x, y)) != disc)
+        for (int y = screenPixels.top(); y <= screenPixels.bottom(); ++y) {
+            for (int x = screenPixels.left(); x <= screenPixels.right(); ++x) {
+                const QPointF spot = (QPointF(x, y) + QPointF(0.5, 0.5)) / dpr;
+                const QPointF fromCentre = spot - around.center();
+                const bool onRim = QPointF::dotProduct(fromCentre, fromCentre) <= kRim * kRim;
+                if (lookOf(layout.pixelColor(x, y)) != disc && !onRim)
                     continue;
                 ++pixels;
-                QVERIFY2(table::FieldAt({x, y}) == number,
-                         qPrintable(QStringLiteral("%1 at %2,%3").arg(number).arg(x).arg(y)));
+                QVERIFY2(table::FieldAt(spot) == number,
+                         qPrintable(QStringLiteral("%1 at %2,%3 of the screen, bet on %4")
+                                        .arg(number)
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(table::FieldAt(spot))));
             }
         }
-        QVERIFY2(pixels > 300, qPrintable(QString::number(number)));
+        QVERIFY2(pixels > 300 * dpr * dpr, qPrintable(QString::number(number)));
     }
 }
 
