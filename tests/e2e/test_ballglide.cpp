@@ -37,14 +37,16 @@ constexpr int kPlaces = 37;
 constexpr double kFrameMs = 1000.0 / 60.0;
 // What a picture's judgement allows besides, from honest runs on this machine: the lag of the
 // seen ball behind the run's pace while it runs fast (where a fraction of a place pins a moment
-// to the millisecond) was -1.8 / -0.1 / 1.1 / 2.2 ms at the 5th / 50th / 95th / 99th percentile
-// with the machine otherwise idle. Ahead by up to 3 ms: the plan's clock starts when the game
-// opens the window, a little before the server maps it. Behind: the game's painting and the
-// server's copying, 2.2 ms at the 99th percentile, given room up to 6 ms. Taking a picture
-// lasts 0.1-0.2 ms (median) and is judged over its whole span. With two busy loops beside the
-// game the 95th percentile rose to 8-40 ms: those held-up frames count against the shares below.
+// to the millisecond) was -3.8 to -3.0 / 0.0 / 10.6 to 12.3 / 13.4 to 17.0 ms at the 5th / 50th
+// / 95th / 99th percentile over three runs with the machine otherwise idle. Ahead by up to 4 ms:
+// the plan's clock starts when the game opens the window, a little before the server maps it.
+// Behind: the picture shows the last frame, up to a refresh old, and the game's painting and
+// the server's copying come on top; 6 ms beyond the frame leave room for them. Taking a picture
+// lasts 0.1 ms (median), 0.5-1.3 ms (99 %), and is judged over its whole span. With two busy
+// loops beside the game the 95th percentile rose to 8-40 ms: those held-up frames count
+// against the shares below.
 constexpr double kPaintLatencyMs = 6.0;
-constexpr double kMapLatencyMs = 3.0;
+constexpr double kMapLatencyMs = 4.0;
 // How far the ball's seen centre may stray from its drawn one (the light falls on it from the
 // upper left), in places; a place is about 20 pixels of ring.
 constexpr double kSightSlack = 0.12;
