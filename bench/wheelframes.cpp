@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     if (!ready.open(QIODevice::WriteOnly))
         return 1;
     ready.close();
-    if (!watch.waitForMap(kWheelWindow, 60000)) {
+    if (!watch.waitForMap(kWheelWindow, 15000)) {
         std::fprintf(stderr, "wheelframes: %s\n", qPrintable(watch.error()));
         return 1;
     }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace e2e;
@@ -291,6 +293,9 @@ void TestBallGlide::theBallGlidesOnItsPlansScheduleAndRestsOnItsLastPlace() {
     click(*table, {592 + 16, 224 + 14});
     click(*table, {312, 132});
 
+    const std::array<Point, kPlaces> centres = placeCentres();
+    // Worked out before the wheel opens, so that its first pictures are not missed.
+    const Band band = ballBand(centres);
     // Listening before "Spielen" is pressed, so that the wheel's mapping is seen as it happens.
     WindowWatch watch(m_display);
     QVERIFY2(watch.error().isEmpty(), qPrintable(watch.error()));
@@ -305,10 +310,9 @@ void TestBallGlide::theBallGlidesOnItsPlansScheduleAndRestsOnItsLastPlace() {
                  QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("1014")});
     QVERIFY2(watch.waitForMap(kWheelSize, kStepTimeoutMs), qPrintable(watch.error()));
 
-    const std::array<Point, kPlaces> centres = placeCentres();
-    const Band band = ballBand(centres);
     std::vector<Frame> frames;
     std::vector<double> takingMs;
+    std::vector<std::pair<double, QImage>> kept;
     watch.record(20000, 100, [&](const WatchedFrame& picture) {
         Frame frame{picture.fromMs, picture.toMs, {}};
         frame.band.reserve(band.x.size());
@@ -316,8 +320,19 @@ void TestBallGlide::theBallGlidesOnItsPlansScheduleAndRestsOnItsLastPlace() {
             frame.band.push_back(picture.pixel(band.x[i], band.y[i]) & 0xffffff);
         frames.push_back(std::move(frame));
         takingMs.push_back(picture.toMs - picture.fromMs);
+        // A picture every half second for a look afterwards, written once the run is over.
+        if (picture.fromMs >= 500.0 * double(kept.size())) {
+            const QImage view(reinterpret_cast<const uchar*>(picture.pixels), picture.width,
+                              picture.height, picture.pixelsPerLine * 4, QImage::Format_RGB32);
+            kept.push_back({picture.fromMs, view.copy()});
+        }
     });
     QVERIFY2(watch.error().isEmpty(), qPrintable(watch.error()));
+    const QString shots = QStringLiteral(E2E_SHOTS_DIR "/ball_glide");
+    QDir(shots).removeRecursively();
+    QDir().mkpath(shots);
+    for (const auto& [ms, image] : kept)
+        image.save(shots + QStringLiteral("/%1ms.png").arg(qRound(ms), 5, 10, QLatin1Char('0')));
     press.waitForFinished(kStepTimeoutMs);
 
     QFile logFile(gameLog);
