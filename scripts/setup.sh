@@ -27,7 +27,7 @@ packages=(
     pulseaudio pulseaudio-utils
     xvfb xdotool imagemagick libxcb1-dev
     dbus-daemon at-spi2-core
-    libx11-dev libxtst-dev
+    libx11-dev libxtst-dev libxext-dev libxdamage-dev
     xfwm4 x11-utils weston xwayland qt6-wayland
     clang libclang-rt-14-dev llvm clang-format git
 )

@@ -695,6 +695,8 @@ void frmRoulette::Spin() {
     m_ui.winningMarker->hide();
     const std::int16_t startPosition = game::StartPosition(platform::random().next());
     const std::int16_t runOut = game::RunOut(platform::random().next());
+    // With the draw on record, a spin someone saw go wrong can be played back from its plan.
+    qCDebug(lcGame, "spin drawn: start place %d, run-out %d", startPosition, runOut);
     m_go->setPlan(game::PlanSpin(startPosition, runOut));
     // The game refuses every operation of the player until the spin is over, so the wheel need
     // not block the table, and must not: the close box of a blocked table never reaches it.

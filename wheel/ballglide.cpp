@@ -58,8 +58,12 @@ void BallGlide::rollOn(int from, int to, int ms) {
     m_to = placePoint(to);
     m_startNs = m_clock.nsecsElapsed();
     m_durationNs = qint64(std::max(ms, 0)) * kNsPerMs;
+    // Mid-glide the next frame, due within a refresh, draws the ball on its new way; drawing it
+    // on its place now as well would add a frame to each step, beyond the display's rate.
+    const bool gliding = m_motion == Motion::Rolling && m_frames.isActive();
     m_motion = Motion::Rolling;
-    moveTo(m_from);
+    if (!gliding)
+        moveTo(m_from);
     startFrames();
 }
 

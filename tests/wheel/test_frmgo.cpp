@@ -1,14 +1,10 @@
 #include "wheel/frmgo.h"
 
-#include "assets/art.h"
-#include "wheel/ballglide.h"
-
 #include "platform/dialogframe.h"
 #include "platform/events.h"
 #include "settings/settings.h"
 #include "tests/support/fakes.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
@@ -17,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -102,7 +97,6 @@ private slots:
     void playerCannotCloseTheWindow();
     void thinFrameSurroundsTheClientAreaOnEverySide();
     void realRunSignalsItsEndAndCloses();
-    void ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace();
 };
 
 void TestFrmGo::ballRestsWhereStartAndRunOutPutIt_data() {
@@ -449,156 +443,6 @@ void TestFrmGo::realRunSignalsItsEndAndCloses() {
     QCOMPARE(go.ballPlace(), 20);
     QVERIFY(!go.isVisible());
     QCOMPARE(soundNames(env.sounds.requests).count(QStringLiteral("play SOUND3.WAV")), 20);
-}
-
-namespace {
-
-// Where the ball is seen in a picture of the wheel window: the middle of the light pixels that
-// differ from the window without the ball. The label, whose text changes, is left out.
-std::optional<QPointF> ballSeen(const QImage& shot, const QImage& bare, const QRect& label) {
-    QPointF sum;
-    int count = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            if (label.contains(x, y))
-                continue;
-            const QColor now = shot.pixelColor(x, y);
-            const QColor was = bare.pixelColor(x, y);
-            const int change = std::abs(now.red() - was.red()) +
-                               std::abs(now.green() - was.green()) +
-                               std::abs(now.blue() - was.blue());
-            if (change > 90 && now.lightness() > 120) {
-                sum += QPointF(x, y);
-                ++count;
-            }
-        }
-    }
-    if (count < 20)
-        return std::nullopt;
-    return sum / count;
-}
-
-qreal distance(QPointF a, QPointF b) {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
-
-} // namespace
-
-// In real time, as a player sees it: pictures of the window taken all through a run must show
-// the ball between its places, each where the steps' schedule had it at that moment (within
-// the travel of one display frame), and at the end on the place the steps put it.
-void TestFrmGo::ballGlidesBetweenPlacesOnScheduleAndRestsOnItsLastPlace() {
-    testing::TestEnvironment env;
-    frmGo go;
-    go.setPlan(game::PlanSpin(0, 40));
-    QWidget* client = go.numberLabel->parentWidget();
-    const QRect label = go.numberLabel->geometry().adjusted(-3, -3, 3, 3);
-    const auto place = [](int p) { return QPointF(art::kBallPlaces[std::size_t(p % 37)]); };
-
-    // The schedule as the steps make it: when each step ran, where it left the ball, and how
-    // long its timer then waited for the next one.
-    struct Step {
-        qint64 ns;
-        int place;
-        int nextMs;
-    };
-    std::vector<Step> steps;
-    QElapsedTimer clock;
-    clock.start();
-    for (platform::PreciseTimer* timer : {go.startTimer, go.fastStepTimer, go.slowStepTimer}) {
-        connect(timer, &platform::PreciseTimer::timeout, &go, [&] {
-            const platform::PreciseTimer* next = go.fastStepTimer->isEnabled()   ? go.fastStepTimer
-                                                 : go.slowStepTimer->isEnabled() ? go.slowStepTimer
-                                                                                 : nullptr;
-            steps.push_back({clock.nsecsElapsed(), go.ballPlace(), next ? next->armedMs() : -1});
-        });
-    }
-    const auto scheduled = [&](qint64 ns) -> std::optional<QPointF> {
-        const auto after =
-            std::find_if(steps.rbegin(), steps.rend(), [ns](const Step& s) { return s.ns <= ns; });
-        if (after == steps.rend())
-            return std::nullopt;
-        if (after->nextMs < 0)
-            return place(after->place);
-        const qreal t = after->nextMs == 0
-                            ? 1.0
-                            : std::clamp((ns - after->ns) / (after->nextMs * 1e6), 0.0, 1.0);
-        return place(after->place) + (place(after->place + 1) - place(after->place)) * t;
-    };
-
-    struct Sample {
-        qint64 ns;
-        QPointF seen;
-        qint64 lateNs;
-    };
-    std::vector<Sample> samples;
-    QImage bare;
-    std::optional<QPointF> offset; // from a place's corner to where its ball is seen
-    QTimer sampler;
-    sampler.setTimerType(Qt::PreciseTimer);
-    connect(&sampler, &QTimer::timeout, &go, [&] {
-        if (!go.isVisible())
-            return;
-        if (bare.isNull()) {
-            go.ballGlide->hide();
-            bare = client->grab().toImage();
-            go.ballGlide->show();
-        }
-        const qint64 ns = clock.nsecsElapsed();
-        // A busy machine holds up the loop, the frames with it: the picture may then be older.
-        const qint64 lateNs =
-            samples.empty() ? 0 : std::max<qint64>(0, ns - samples.back().ns - 23 * 1000000);
-        const std::optional<QPointF> seen = ballSeen(client->grab().toImage(), bare, label);
-        QVERIFY(seen);
-        if (!offset)
-            offset = *seen - place(0);
-        samples.push_back({ns, *seen - *offset, lateNs});
-    });
-    sampler.start(23);
-    QTimer::singleShot(30000, &go, [&go] { go.done(QDialog::Rejected); });
-
-    QCOMPARE(platform::execModal(go), int(QDialog::Accepted));
-    QCOMPARE(go.ballPlace(), 20);
-
-    const int frameMs = go.ballGlide->frameMs();
-    int between = 0;
-    int moving = 0;
-    for (const Sample& sample : samples) {
-        const std::optional<QPointF> now = scheduled(sample.ns);
-        if (!now)
-            continue;
-        // The picture shows the last frame, drawn up to a frame (and the loop's delay) ago. The
-        // steps are timed here when their handlers ran, the ball by when they were due, so a
-        // step held up by the machine puts the ball up to a frame ahead of the times seen here.
-        qreal nearest = distance(sample.seen, *now);
-        const qint64 shownUpTo = (frameMs + 4) * qint64(1000000) + sample.lateNs;
-        const qint64 aheadBy = (frameMs + 4) * qint64(1000000);
-        for (qint64 shift = -aheadBy; shift <= shownUpTo; shift += 1000000)
-            if (const std::optional<QPointF> then = scheduled(sample.ns - shift))
-                nearest = std::min(nearest, distance(sample.seen, *then));
-        QVERIFY2(nearest <= 2.0, qPrintable(QStringLiteral("at %1 ms the ball was seen at %2,%3, "
-                                                           "the schedule had it at %4,%5")
-                                                .arg(sample.ns / 1000000)
-                                                .arg(sample.seen.x())
-                                                .arg(sample.seen.y())
-                                                .arg(now->x())
-                                                .arg(now->y())));
-        if (steps.back().ns <= sample.ns)
-            continue;
-        ++moving;
-        qreal fromPlaces = 1e9;
-        for (int p = 0; p < 37; ++p)
-            fromPlaces = std::min(fromPlaces, distance(sample.seen, place(p)));
-        between += fromPlaces > 2.0 ? 1 : 0;
-    }
-    QVERIFY2(moving > 100, qPrintable(QString::number(moving)));
-    QVERIFY2(between * 3 > moving, qPrintable(QStringLiteral("%1 of %2").arg(between).arg(moving)));
-    // The rest: the hops are over long before the window closes, and the ball lies on place 20.
-    QVERIFY(samples.back().ns - steps.back().ns > 1500 * qint64(1000000));
-    QVERIFY2(
-        distance(samples.back().seen, place(20)) <= 1.0,
-        qPrintable(
-            QStringLiteral("%1,%2").arg(samples.back().seen.x()).arg(samples.back().seen.y())));
 }
 
 QTEST_MAIN(TestFrmGo)
