@@ -242,6 +242,18 @@ void Game::addToBoard(std::int16_t number) {
         m_board.pop_back();
 }
 
+void Game::finishSpin() {
+    if (m_phase == Phase::WheelRunning)
+        settle(PlanSpin(m_draw.start, m_draw.runOut).number);
+    while (countUpStep()) {
+    }
+    if (m_phase != Phase::Pause)
+        return;
+    const std::int16_t number = m_history.back().number;
+    renewBets();
+    addToBoard(number);
+}
+
 Standing Game::standing() const {
     const GameType type = GameTypeOf(m_gameType);
     const std::int32_t finalBalance = m_balance + m_totalStake;

@@ -238,6 +238,9 @@ public:
     // The game is over when nothing is left, else the player places bets again.
     Renewal renewBets();
     void addToBoard(std::int16_t number);
+    // Plays a spin that was broken off to its end at once: settled on the number it drew, its
+    // win counted in, the bets renewed and its number on the board. Nothing outside a spin.
+    void finishSpin();
     // Nothing in the balance and nothing on the table: the game is over.
     bool nothingLeft() const { return m_balance == 0 && m_totalStake == 0; }
     Standing standing() const;
