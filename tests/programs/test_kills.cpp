@@ -159,6 +159,7 @@ private slots:
     void aSessionThatEndsPromotesNothing_data();
     void aSessionThatEndsPromotesNothing();
     void aKilledGameGoesOnWithExactlyWhatThePlayerDid();
+    void aSecondGameLeavesTheRunningGamesJournalAlone();
 
 private:
     quint32 m_seed = 0;
@@ -444,6 +445,48 @@ void KillTest::aKilledGameGoesOnWithExactlyWhatThePlayerDid() {
           m_seed, kills, longestMs, qPrintable(where), compared, landed, lost, spins, gamesEnded,
           mismatches);
     QVERIFY(compared > kills / 3);
+}
+
+// A damaged journal is set aside by the game that reads it. The second game must not read it at
+// all: the running one is about to offer it, or is playing the game that writes it.
+void KillTest::aSecondGameLeavesTheRunningGamesJournalAlone() {
+    Store store;
+    store.write(QString::fromLatin1(kSeed).arg(3).toLatin1());
+    const QString journal = store.folder() + QStringLiteral("/roulette.journal");
+    const QByteArray damaged = "Roulette-Journal 1 9 0\ndamaged!\n";
+    {
+        QFile out(journal);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+    }
+    const auto content = [&journal] {
+        QFile in(journal);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<absent>");
+    };
+    QProcess first;
+    store.start(first, builtGame(), {});
+    QVERIFY(first.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    // The start is recorded once the first game holds the lock and shows its splash.
+    while (store.value(QStringLiteral("Runtimes")) != QStringLiteral("4") &&
+           clock.elapsed() < 10000)
+        QThread::msleep(5);
+    QCOMPARE(store.value(QStringLiteral("Runtimes")), QStringLiteral("4"));
+
+    QProcess second;
+    store.start(second, builtGame(), {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(content(), damaged);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(store.value(QStringLiteral("Runtimes")), QStringLiteral("4"));
+
+    // The running game reads it after its splash, and sets it aside.
+    while (QFile::exists(journal) && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    QVERIFY(QFile::exists(journal + QStringLiteral(".unlesbar")));
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(KillTest)
