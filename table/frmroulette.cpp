@@ -780,6 +780,7 @@ void frmRoulette::EndGame() {
     if (!storeStanding())
         MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
            Ask::Notice);
+    tellSetAsideStore();
     if (const QString aside = RecordGame(); !aside.isEmpty())
         MB(settings::SetAsideText(aside), QStringLiteral("Achtung"), Ask::Notice);
     FinishGame();
@@ -793,6 +794,13 @@ void frmRoulette::tellStanding(const game::Standing& standing) {
     else
         MB(QStringLiteral("Sie haben %1 Jetons in diesem Spiel gut gemacht!").arg(standing.net),
            title, Ask::Notice);
+}
+
+// A settings file that turned unreadable during the run was set aside by the write of the
+// standing; the start screen tells of one found at the start, this of one found since.
+void frmRoulette::tellSetAsideStore() {
+    if (const std::optional<platform::SetAsideStore> setAside = platform::takeSetAsideStore())
+        MB(settings::StoreSetAsideText(*setAside), QStringLiteral("Achtung"), Ask::Notice);
 }
 
 void frmRoulette::FinishGame() {
@@ -899,7 +907,10 @@ void frmRoulette::abandonGame(const game::Snapshot& snapshot) {
     }
     const game::Standing standing = left.standing();
     tellStanding(standing);
-    if (!settings::WriteSetting(QString::number(standing.key), QString::number(standing.net))) {
+    const bool stored =
+        settings::WriteSetting(QString::number(standing.key), QString::number(standing.net));
+    tellSetAsideStore();
+    if (!stored) {
         MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
            Ask::Notice);
         return;

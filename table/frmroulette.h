@@ -156,6 +156,7 @@ private:
     void showResumedGame();
     void abandonGame(const game::Snapshot& snapshot);
     void tellStanding(const game::Standing& standing);
+    void tellSetAsideStore();
     // Every change of the game goes into its journal.
     void journalChange();
     void showTableCleared();

@@ -133,6 +133,7 @@ private slots:
     void aJournalThatCannotBeUsedIsSetAsideAndToldOnce();
     void anOrdinaryEndRemovesTheJournal_data();
     void anOrdinaryEndRemovesTheJournal();
+    void aStoreSetAsideDuringTheRunIsToldAtTheEnd();
 };
 
 void TableJournalTest::everyChangeOfTheGameReachesTheJournal() {
@@ -226,8 +227,9 @@ void TableJournalTest::aResumedSpinEndsOnTheNumberItDrew() {
 
     QVERIFY(w.OfferResume());
     f.finishTurn();
-    QCOMPARE(f.wheelStarts, phase == game::Phase::WheelRunning ? std::vector<std::int16_t>{drawFor(17).start}
-                                                               : std::vector<std::int16_t>{});
+    QCOMPARE(f.wheelStarts, phase == game::Phase::WheelRunning
+                                ? std::vector<std::int16_t>{drawFor(17).start}
+                                : std::vector<std::int16_t>{});
     QCOMPARE(f.env.random.draws, drawsBefore);
     left.finishSpin();
     QCOMPARE(w.game().history().back().number, std::int16_t(17));
@@ -394,6 +396,34 @@ void TableJournalTest::anOrdinaryEndRemovesTheJournal() {
         w.controls().endButton->click();
     w.journal().waitUntilWritten();
     QVERIFY(!QFileInfo::exists(settings::JournalFilePath()));
+}
+
+// The settings file grows past what the game will hold while the game runs (a sparse file, so the
+// test writes nothing); storing the standing sets it aside and starts afresh, and the player
+// hears of it once, right after the result.
+void TableJournalTest::aStoreSetAsideDuringTheRunIsToldAtTheEnd() {
+    TableFixture f;
+    frmRoulette& w = f.window;
+    f.env.writeSettingsFile("[Options]\nFirst=1\n");
+    w.ChooseGame(3);
+    f.place(1, 4);
+    f.wheelNumbers = {4};
+    f.spin();
+    f.messages.clear();
+    {
+        QFile store(f.env.settingsFile());
+        QVERIFY(store.resize(qint64(300) << 20));
+    }
+    w.controls().endButton->click();
+    const platform::SetAsideStore aside{f.env.settingsFile() + QStringLiteral(".zu-gross"), true};
+    QCOMPARE(f.messages,
+             (std::vector<Message>{
+                 {QStringLiteral("Endstand"),
+                  QStringLiteral("Sie haben 35 Jetons in diesem Spiel gut gemacht!")},
+                 {QStringLiteral("Achtung"), settings::StoreSetAsideText(aside)},
+                 {QStringLiteral("Spielende"), QStringLiteral("Danke fürs Spielen :-)")}}));
+    QCOMPARE(settings::ReadSetting(QStringLiteral("3"), QString()), QStringLiteral("35"));
+    QVERIFY(!platform::takeSetAsideStore());
 }
 
 QTEST_MAIN(TableJournalTest)
