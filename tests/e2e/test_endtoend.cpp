@@ -1145,16 +1145,8 @@ void TestEndToEnd::keysPressedDuringTheSpinChangeNothing() {
 // start screen.
 void TestEndToEnd::aKilledGameComesBackWithItsBetsAfterJa() {
     Run run;
-    run.programFolder = copyProgramFolder(QStringLiteral("resume"));
+    prepareRun(run, QStringLiteral("resume"));
     const QString config = m_scratch.filePath(QStringLiteral("resume/config"));
-    const QString runtime = m_scratch.filePath(QStringLiteral("resume/runtime"));
-    QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    run.environment = baseEnvironment(runtime);
-    run.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    run.shots = QStringLiteral(E2E_SHOTS_DIR "/resume");
-    QDir(run.shots).removeRecursively();
-    QVERIFY(QDir().mkpath(run.shots));
     const auto titled = [](const QString& title) {
         return [title](const Window& window) { return window.title == title; };
     };
@@ -1167,14 +1159,8 @@ void TestEndToEnd::aKilledGameComesBackWithItsBetsAfterJa() {
         });
     };
 
-    startGame(run);
-    auto table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window"));
-    QVERIFY2(table, "no table window");
-    const auto start = waitForWindow(titled(kStartTitle), QStringLiteral("the start screen"));
-    QVERIFY2(start, "no start screen");
-    click(*start, {64 + 44, 232});
-    click(*start, {440 + 48, 232 + 20});
-    QVERIFY2(waitUntilGone(start->id), "the start screen stayed open after \"<< LOS >>\"");
+    std::optional<Window> table = startWithEnter(run);
+    QVERIFY2(table, "the game did not start with 250 chips");
     parkPointer();
     const QImage fresh = shotOf(*table, run, QStringLiteral("1-fresh"), [](const QImage& p) {
         return share(p, numberArea(0), kGreen) > 0.3;
