@@ -150,11 +150,14 @@ constexpr std::size_t kMostSpins = 1'000'000;
 } // namespace
 
 std::string EncodeJournal(const Snapshot& snapshot) {
-    const std::string body = Body(snapshot);
+    return SealJournal(Body(snapshot));
+}
+
+std::string SealJournal(std::string_view body) {
     char checksum[9] = {};
     std::to_chars(checksum, checksum + 8, Crc32(body), 16);
     return std::string(kMagic) + ' ' + std::to_string(kJournalVersion) + ' ' +
-           std::to_string(body.size()) + ' ' + checksum + '\n' + body;
+           std::to_string(body.size()) + ' ' + checksum + '\n' + std::string(body);
 }
 
 std::optional<Snapshot> DecodeJournal(std::string_view text) {

@@ -14,6 +14,9 @@ namespace game {
 constexpr int kJournalVersion = 1;
 
 std::string EncodeJournal(const Snapshot& snapshot);
+// The header that makes a journal of a snapshot's text: for EncodeJournal, and for a fuzzer that
+// makes up the text.
+std::string SealJournal(std::string_view body);
 // Nothing unless the text is a whole journal of this version. Whether the game could have
 // reached the snapshot is Game::restore's to judge.
 std::optional<Snapshot> DecodeJournal(std::string_view text);

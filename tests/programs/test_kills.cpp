@@ -355,10 +355,19 @@ void KillTest::aKilledGameGoesOnWithExactlyWhatThePlayerDid() {
         store.start(child, QStringLiteral(GAME_CHILD),
                     {QStringLiteral("journal"), QString::number(m_seed), QString::number(run)});
         QVERIFY(child.waitForStarted(5000));
-        const int killAtMs = static_cast<int>(m_random.bounded(longestMs));
         QByteArray said;
         QElapsedTimer clock;
         clock.start();
+        // Most kills are counted from the moment the game has started (a sanitizer build takes
+        // far longer to get there), some fall on the start itself.
+        const bool duringStart = m_random.bounded(6) == 0;
+        while (!duringStart && !said.contains('\n') && clock.elapsed() < 20000 &&
+               child.state() == QProcess::Running) {
+            child.waitForReadyRead(10);
+            said += child.readAllStandardOutput();
+        }
+        clock.restart();
+        const int killAtMs = static_cast<int>(m_random.bounded(duringStart ? 400 : longestMs));
         while (clock.elapsed() < killAtMs && child.state() == QProcess::Running) {
             child.waitForReadyRead(std::max(1, killAtMs - static_cast<int>(clock.elapsed())));
             said += child.readAllStandardOutput();
