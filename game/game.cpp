@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace game {
 
@@ -180,6 +181,14 @@ SpinStart Game::startSpin() {
     return SpinStart::Started;
 }
 
+bool Game::drawSpin(SpinDraw draw) {
+    if (m_phase != Phase::WheelRunning || m_drawn)
+        return false;
+    m_draw = draw;
+    m_drawn = true;
+    return true;
+}
+
 bool Game::settle(std::int16_t number) {
     if (m_phase != Phase::WheelRunning)
         return false;
@@ -223,6 +232,7 @@ Renewal Game::renewBets() {
         renewal = Renewal::TakenBack;
     }
     m_phase = nothingLeft() ? Phase::GameOver : Phase::PlacingBets;
+    m_drawn = false;
     return renewal;
 }
 
@@ -232,10 +242,137 @@ void Game::addToBoard(std::int16_t number) {
         m_board.pop_back();
 }
 
+void Game::finishSpin() {
+    if (m_phase == Phase::WheelRunning)
+        settle(PlanSpin(m_draw.start, m_draw.runOut).number);
+    while (countUpStep()) {
+    }
+    if (m_phase != Phase::Pause)
+        return;
+    const std::int16_t number = m_history.back().number;
+    renewBets();
+    addToBoard(number);
+}
+
 Standing Game::standing() const {
     const GameType type = GameTypeOf(m_gameType);
     const std::int32_t finalBalance = m_balance + m_totalStake;
     return {finalBalance, finalBalance - type.startingStock, type.standingKey};
+}
+
+Snapshot Game::snapshot() const {
+    Snapshot s;
+    s.gameType = m_gameType;
+    s.balance = m_balance;
+    s.stakes = m_stakes;
+    s.log.assign(m_log.begin(), m_log.begin() + m_logCount);
+    s.phase = m_phase;
+    s.drawn = m_drawn;
+    s.draw = m_drawn ? m_draw : SpinDraw{0, 0};
+    s.pendingWin = m_pendingWin;
+    s.winningFields = m_winningFields;
+    s.board = m_board;
+    s.history = m_history;
+    s.played = m_played;
+    return s;
+}
+
+namespace {
+
+bool isNumber(std::int16_t n) {
+    return n >= 0 && n < rules::kNumbers;
+}
+
+bool isField(std::int16_t f) {
+    return f >= 0 && f < rules::kFieldCount;
+}
+
+bool validDraw(const SpinDraw& draw) {
+    return isNumber(draw.start) && draw.runOut >= RunOut(0.0) && draw.runOut <= RunOut(0.999);
+}
+
+// What the game's own operations can reach, and nothing else: a journal that says otherwise was
+// damaged or written by hand, and playing on from it would pay out chips no game won.
+bool reachable(const Snapshot& s) {
+    if (s.gameType < 0 || s.gameType > kGameTypes.back().type || s.balance < 0 || s.pendingWin < 0)
+        return false;
+    std::int64_t total = 0;
+    for (const std::int16_t stake : s.stakes) {
+        if (stake < 0 || stake > rules::kMaxStake)
+            return false;
+        total += stake;
+    }
+    // A field logged twice in a row is logged once; the log can never hold more than there are
+    // fields.
+    if (s.log.size() > static_cast<std::size_t>(rules::kFieldCount) ||
+        !std::all_of(s.log.begin(), s.log.end(), isField) ||
+        std::adjacent_find(s.log.begin(), s.log.end()) != s.log.end())
+        return false;
+    if (!std::all_of(s.winningFields.begin(), s.winningFields.end(), isField) ||
+        std::adjacent_find(s.winningFields.begin(), s.winningFields.end(),
+                           std::greater_equal<>()) != s.winningFields.end())
+        return false;
+    if (s.board.size() > kBoardLength || s.board.size() > s.history.size() ||
+        !std::all_of(s.board.begin(), s.board.end(), isNumber))
+        return false;
+    for (const SpinRecord& spin : s.history) {
+        if (!isNumber(spin.number) || spin.staked <= 0 || spin.credit < 0 || spin.wealth < 0)
+            return false;
+    }
+    if (!s.played && (!s.history.empty() || s.phase != Phase::PlacingBets))
+        return false;
+    if (s.drawn != (s.phase == Phase::WheelRunning || s.phase == Phase::CountingIn ||
+                    s.phase == Phase::Pause) ||
+        (s.drawn && !validDraw(s.draw)) || (!s.drawn && s.draw.start + s.draw.runOut != 0))
+        return false;
+    switch (s.phase) {
+    case Phase::PlacingBets:
+        return s.pendingWin == 0;
+    case Phase::WheelRunning:
+        return total > 0 && s.pendingWin == 0;
+    case Phase::CountingIn:
+    case Phase::Pause: {
+        // The settled spin is the last one recorded, on the number its draw gives, with what the
+        // stakes still on the table paid.
+        if (s.history.empty() || (s.phase == Phase::Pause && s.pendingWin != 0))
+            return false;
+        const SpinRecord& spin = s.history.back();
+        const rules::Settlement settled = rules::Settle(s.stakes, spin.number);
+        return spin.number == PlanSpin(s.draw.start, s.draw.runOut).number &&
+               spin.staked == total && spin.credit == settled.credit &&
+               s.winningFields == settled.winningFields && s.pendingWin <= settled.credit &&
+               s.balance + s.pendingWin == spin.wealth;
+    }
+    case Phase::GameOver:
+        return s.balance == 0 && total == 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Game::restore(const Snapshot& s) {
+    if (!reachable(s))
+        return false;
+    m_gameType = s.gameType;
+    m_balance = s.balance;
+    m_chip = 0;
+    m_stakes = s.stakes;
+    m_totalStake = 0;
+    for (const std::int16_t stake : s.stakes)
+        m_totalStake += stake;
+    m_log.fill(0);
+    std::copy(s.log.begin(), s.log.end(), m_log.begin());
+    m_logCount = static_cast<std::int16_t>(s.log.size());
+    m_pendingWin = s.pendingWin;
+    m_winningFields = s.winningFields;
+    m_board = s.board;
+    m_history = s.history;
+    m_played = s.played;
+    m_phase = s.phase;
+    m_drawn = s.drawn;
+    m_draw = s.draw;
+    return true;
 }
 
 } // namespace game

@@ -134,6 +134,36 @@ struct SpinRecord {
     std::int32_t staked; // chips on the table when the ball fell
     std::int32_t credit; // what they paid, stakes of the winning fields included
     std::int32_t wealth; // balance and chips on the table once the win is counted in
+
+    bool operator==(const SpinRecord&) const = default;
+};
+
+// The two draws of a spin, taken as it starts; PlanSpin makes the whole run of the ball from them.
+struct SpinDraw {
+    std::int16_t start;  // StartPosition
+    std::int16_t runOut; // RunOut
+
+    bool operator==(const SpinDraw&) const = default;
+};
+
+// Everything a game needs to go on where it was: what its journal keeps. The chip in hand is
+// not part of it; the player picks it up again.
+struct Snapshot {
+    std::int16_t gameType = 0;
+    std::int32_t balance = kOpeningBalance;
+    rules::Stakes stakes{};
+    std::vector<std::int16_t> log;
+    Phase phase = Phase::PlacingBets;
+    // From the start of a spin until its renewal.
+    bool drawn = false;
+    SpinDraw draw{0, 0};
+    std::int32_t pendingWin = 0;
+    std::vector<std::int16_t> winningFields;
+    std::vector<std::int16_t> board;
+    std::vector<SpinRecord> history;
+    bool played = false;
+
+    bool operator==(const Snapshot&) const = default;
 };
 
 // The result of a game against the starting stock of its type.
@@ -192,6 +222,10 @@ public:
     // "Spielen": the game counts as played from now on and the chip in hand is put away; the
     // wheel runs unless nothing is staked.
     SpinStart startSpin();
+    // The draws of the spin that has just started, kept until its renewal, so that a spin
+    // broken off can only ever end on the number it drew. False outside a running wheel.
+    bool drawSpin(SpinDraw draw);
+    const SpinDraw* spinDraw() const { return m_drawn ? &m_draw : nullptr; }
     // The wheel has stopped on number: credits what the stakes pay to the pending win and
     // records the spin. True when there is a win to count into the balance; the game then
     // counts it in, else it goes straight to the pause.
@@ -204,9 +238,18 @@ public:
     // The game is over when nothing is left, else the player places bets again.
     Renewal renewBets();
     void addToBoard(std::int16_t number);
+    // Plays a spin that was broken off to its end at once: settled on the number it drew, its
+    // win counted in, the bets renewed and its number on the board. Nothing outside a spin.
+    void finishSpin();
     // Nothing in the balance and nothing on the table: the game is over.
     bool nothingLeft() const { return m_balance == 0 && m_totalStake == 0; }
     Standing standing() const;
+
+    Snapshot snapshot() const;
+    // Puts the game where the snapshot was taken. A snapshot no game could have reached (a
+    // negative balance, a stake above a field's limit, totals that do not add up, a settled
+    // spin that does not match its draw...) is refused, and the game stays as it was.
+    bool restore(const Snapshot& snapshot);
 
 private:
     void logPlacement(std::int16_t field);
@@ -225,6 +268,8 @@ private:
     std::vector<SpinRecord> m_history;
     bool m_played = false;
     Phase m_phase = Phase::PlacingBets;
+    bool m_drawn = false;
+    SpinDraw m_draw{0, 0};
 };
 
 } // namespace game

@@ -136,23 +136,12 @@ StoreFile readStoreFile(const QByteArray& path) {
 // A store the game cannot read is moved out of the way under a name that says why, so that the
 // next write starts afresh without destroying it. Nothing when it could not be moved.
 std::optional<QString> setAside(const QByteArray& path, StoreKind kind) {
-    const QByteArray why = kind == StoreKind::TooBig ? ".zu-gross" : ".unlesbar";
-    for (int number = 1; number < 100; ++number) {
-        const QByteArray aside =
-            path + why + (number == 1 ? QByteArray() : '.' + QByteArray::number(number));
-        if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(),
-                        RENAME_NOREPLACE) == 0) {
-            const QString asideName = QFile::decodeName(aside);
-            qCWarning(lcStore) << "settings file set aside as" << asideName;
-            g_setAside = SetAsideStore{asideName, kind == StoreKind::TooBig};
-            return asideName;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    qCWarning(lcStore) << "settings file cannot be read and cannot be set aside:"
-                       << QFile::decodeName(path) << std::strerror(errno);
-    return std::nullopt;
+    const bool tooBig = kind == StoreKind::TooBig;
+    std::optional<QString> aside = setAsideStoreFile(
+        QFile::decodeName(path), tooBig ? QStringLiteral("zu-gross") : QStringLiteral("unlesbar"));
+    if (aside)
+        g_setAside = SetAsideStore{*aside, tooBig};
+    return aside;
 }
 
 // The store as the game may use it: a file it cannot read has been set aside first.
@@ -217,16 +206,17 @@ void removeUnfinishedFiles(const QString& folder, const QString& path) {
 
 // A new file of our own, written and synced in full, then given the store's name: a reader or
 // a crash sees the old store or the new one. Renaming replaces whatever had the name (a link
-// included) instead of writing into what it points at.
-bool replaceStoreFile(const QString& folder, const QString& path, const QByteArray& content,
-                      mode_t mode) {
+// included) instead of writing into what it points at. The system's error number, 0 once done;
+// it touches nothing shared, so a worker thread may call it.
+int replaceFile(const QString& folder, const QString& path, const QByteArray& content,
+                mode_t mode) {
     const QByteArray nativeFolder = QFile::encodeName(folder);
     const QByteArray nativePath = QFile::encodeName(path);
     removeUnfinishedFiles(folder, path);
     QByteArray temporary = nativePath + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
-        return fail(folder, errno);
+        return errno;
     int error = 0;
     if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), content) || ::fsync(fd.get()) != 0)
         error = errno ? errno : EIO;
@@ -236,13 +226,19 @@ bool replaceStoreFile(const QString& folder, const QString& path, const QByteArr
         error = errno;
     if (error != 0) {
         ::unlink(temporary.constData());
-        return fail(folder, error);
+        return error;
     }
     // The new name itself must survive a power cut as well.
     FileDescriptor folderFd(::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.get() >= 0)
         ::fsync(folderFd.get());
-    return true;
+    return 0;
+}
+
+bool replaceStoreFile(const QString& folder, const QString& path, const QByteArray& content,
+                      mode_t mode) {
+    const int error = replaceFile(folder, path, content, mode);
+    return error == 0 || fail(folder, error);
 }
 
 } // namespace
@@ -330,6 +326,88 @@ bool writeStoreFile(const QString& path, const QByteArray& content) {
         return fail(folder, whyFolderIsMissing(folder));
     const std::optional<StoreFile> old = readStoreFile(QFile::encodeName(path));
     return replaceStoreFile(folder, path, content, old ? old->mode : defaultFileMode());
+}
+
+PrivateFile readPrivateStoreFile(const QString& path, qint64 mostBytes) {
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    PrivateFile file;
+    if (fd.get() < 0) {
+        file.error = errno;
+        if (errno == ENOENT || errno == ENOTDIR)
+            file.state = PrivateFile::Absent;
+        else if (errno == ELOOP || errno == ENXIO || errno == EWOULDBLOCK || errno == EACCES ||
+                 errno == EPERM || errno == EIO)
+            file.state = PrivateFile::Unusable;
+        else
+            file.state = PrivateFile::Inaccessible;
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        file.error = errno;
+        file.state = PrivateFile::Inaccessible;
+        return file;
+    }
+    // A second name would let whoever planted it read or change what the game writes.
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_size > mostBytes) {
+        file.state = PrivateFile::Unusable;
+        return file;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            file.error = errno;
+            file.state = errno == EIO ? PrivateFile::Unusable : PrivateFile::Inaccessible;
+            return file;
+        }
+        if (got == 0)
+            break;
+        file.content.append(buffer, got);
+        if (file.content.size() > mostBytes) {
+            file.state = PrivateFile::Unusable;
+            return file;
+        }
+    }
+    file.state = PrivateFile::Read;
+    return file;
+}
+
+int writePrivateStoreFile(const QString& path, const QByteArray& content) {
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder))
+        return whyFolderIsMissing(folder);
+    return replaceFile(folder, path, content, S_IRUSR | S_IWUSR);
+}
+
+std::optional<QString> setAsideStoreFile(const QString& path, const QString& why) {
+    const QByteArray native = QFile::encodeName(path);
+    for (int number = 1; number < 100; ++number) {
+        const QByteArray aside = native + '.' + QFile::encodeName(why) +
+                                 (number == 1 ? QByteArray() : '.' + QByteArray::number(number));
+        if (::renameat2(AT_FDCWD, native.constData(), AT_FDCWD, aside.constData(),
+                        RENAME_NOREPLACE) == 0) {
+            qCWarning(lcStore) << path << "set aside as" << QFile::decodeName(aside);
+            return QFile::decodeName(aside);
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    qCWarning(lcStore) << path << "cannot be set aside:" << std::strerror(errno);
+    return std::nullopt;
+}
+
+int removeStoreFile(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return errno == ENOENT ? 0 : errno;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    FileDescriptor folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() >= 0)
+        ::fsync(folderFd.get());
+    return 0;
 }
 
 SettingsWriteFailure lastSettingsWriteFailure() {

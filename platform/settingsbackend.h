@@ -47,6 +47,27 @@ QString storeFilePath(const QString& fileName);
 std::optional<QByteArray> readStoreFile(const QString& path);
 bool writeStoreFile(const QString& path, const QByteArray& content);
 
+// A file that only the game writes and only the game reads (the journal of a game in progress).
+// Only a regular file with no other name is read; a link of either kind, a named pipe, a folder
+// or a device at its name, a file the game may not read or one larger than mostBytes is
+// Unusable, and is neither followed nor read. Inaccessible is this process's own trouble (no
+// file descriptor left): the file may be fine and must stay as it is.
+struct PrivateFile {
+    enum State { Absent, Read, Unusable, Inaccessible };
+    State state = Absent;
+    QByteArray content;
+    int error = 0;
+};
+PrivateFile readPrivateStoreFile(const QString& path, qint64 mostBytes);
+// Replaces the file whole (new file readable by the user only, synced, renamed). Returns the
+// system's error number, 0 once the file is on disk. Safe to call from a worker thread.
+int writePrivateStoreFile(const QString& path, const QByteArray& content);
+// Moves the file, whatever it is, to "<path>.<why>" (".<why>.2" and on when that is taken),
+// never over another file; its new name, or nothing when it could not be moved.
+std::optional<QString> setAsideStoreFile(const QString& path, const QString& why);
+// The system's error number, 0 once the name is gone (or was never there).
+int removeStoreFile(const QString& path);
+
 // Why the last writeSetting() or writeStoreFile() failed: the folder it could not write to and the
 // system's error number (EACCES, EROFS, ENOSPC, ENOTDIR...). Empty after a write that succeeded.
 struct SettingsWriteFailure {

@@ -135,6 +135,15 @@ std::optional<std::int32_t> StrictStanding(const QString& text) {
     return static_cast<std::int32_t>(*value);
 }
 
+QString StoreSetAsideText(const platform::SetAsideStore& setAside) {
+    return QStringLiteral("%1\nSie wurde unverändert aufbewahrt als:\n%2\nDas Spiel beginnt mit "
+                          "leeren Punkte-Ständen.")
+        .arg(setAside.tooBig
+                 ? QStringLiteral("Die Datei Ihrer Punkte-Stände ist zu groß.")
+                 : QStringLiteral("Die Datei Ihrer Punkte-Stände lässt sich nicht lesen."),
+             setAside.path);
+}
+
 QString WriteFailureReason(const platform::SettingsWriteFailure& failure) {
     const auto known = std::find_if(std::begin(kSaveProblems), std::end(kSaveProblems),
                                     [&](const SaveProblem& p) { return p.error == failure.error; });

@@ -36,4 +36,7 @@ std::optional<bool> SoundsOn();
 // Why the store refused a write, in the player's words.
 QString WriteFailureReason(const platform::SettingsWriteFailure& failure);
 
+// What the player is told about a settings file that could not be read and was set aside.
+QString StoreSetAsideText(const platform::SetAsideStore& setAside);
+
 } // namespace settings

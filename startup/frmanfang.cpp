@@ -182,16 +182,9 @@ QLabel* frmAnfang::makeStanding(int x) {
 
 void frmAnfang::Load() {
     // Read already by the splash, which has no message window of the game's own yet.
-    if (const std::optional<platform::SetAsideStore> setAside = platform::takeSetAsideStore()) {
-        m_table.MB(QStringLiteral("%1\nSie wurde unverändert aufbewahrt als:\n%2\nDas Spiel "
-                                  "beginnt mit leeren Punkte-Ständen.")
-                       .arg(setAside->tooBig
-                                ? QStringLiteral("Die Datei Ihrer Punkte-Stände ist zu groß.")
-                                : QStringLiteral("Die Datei Ihrer Punkte-Stände lässt sich nicht "
-                                                 "lesen."),
-                            setAside->path),
-                   QStringLiteral("Achtung"), frmRoulette::Ask::Notice);
-    }
+    if (const std::optional<platform::SetAsideStore> setAside = platform::takeSetAsideStore())
+        m_table.MB(settings::StoreSetAsideText(*setAside), QStringLiteral("Achtung"),
+                   frmRoulette::Ask::Notice);
     if (settings::ReadSetting(QStringLiteral("First"), QString()).isEmpty()) {
         // The standings of a first start belong to nobody; they are not even read.
         settings::WriteSetting(QStringLiteral("First"), QStringLiteral("1"));

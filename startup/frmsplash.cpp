@@ -120,7 +120,12 @@ void frmSplash::OpenTable() {
     openTableTimer->setEnabled(false);
     RecordStart();
     m_table = std::make_unique<frmRoulette>();
-    m_table->OpenStartScreen = [table = m_table.get()] { ::OpenStartScreen(*table); };
+    // Only the game that holds the single-instance lock gets here, so no other one reads or
+    // writes the journal that the table offers.
+    m_table->OpenStartScreen = [table = m_table.get()] {
+        if (!table->OfferResume())
+            ::OpenStartScreen(*table);
+    };
     m_table->show();
     close();
 }

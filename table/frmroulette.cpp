@@ -10,6 +10,7 @@
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
 #include "promo/exitpromotion.h"
+#include "settings/gamejournal.h"
 #include "settings/recordstore.h"
 #include "settings/settings.h"
 #include "sound/modul.h"
@@ -128,6 +129,7 @@ frmRoulette::frmRoulette(QWidget* parent)
     loadPictures();
     connectControls();
 
+    m_journal = std::make_unique<settings::GameJournal>();
     m_go = new frmGo(this);
     connect(m_go, &frmGo::spun, this, &frmRoulette::WheelStopped);
     m_help = std::make_unique<table::TableHelp>(*this, m_game, helpParts());
@@ -387,12 +389,20 @@ void frmRoulette::closeEvent(QCloseEvent* event) {
     // A session that ends is the player leaving, not closing the table, so it never starts the
     // promotion: at an idle table as during a spin, which ends with the program. A program
     // started while the session goes away would be killed with it or outlive it.
-    if (m_finished)
-        storeStanding();
-    else if (!platform::sessionEnding())
+    // A session that ends keeps the journal: the game was left, not ended, and the next start
+    // offers it again.
+    bool journalKept = true;
+    if (m_finished) {
+        journalKept = !storeStanding();
+    } else if (!platform::sessionEnding()) {
+        m_journal->remove();
+        journalKept = false;
         promo::ExitPromotion();
-    // The close box and the session's end count the game as "Beenden" would have scored it.
-    RecordGame();
+    }
+    // The close box counts the game as "Beenden" would have scored it. A game its journal still
+    // keeps is recorded when it ends after a later start: recorded now too, it would count twice.
+    if (!journalKept)
+        RecordGame();
     event->accept();
 }
 
@@ -529,11 +539,14 @@ void frmRoulette::PlaceChip(std::int16_t p) {
         m_ui.winningMarker->hide();
     }
     DropChip();
+    journalChange();
 }
 
 void frmRoulette::ClearAllBets() {
-    if (m_game.clearAll())
-        showTableCleared();
+    if (!m_game.clearAll())
+        return;
+    showTableCleared();
+    journalChange();
 }
 
 void frmRoulette::showTableCleared() {
@@ -552,6 +565,7 @@ void frmRoulette::RemoveLastBet() {
     m_ui.fieldAreas[static_cast<std::size_t>(removal.field)]->clearPicture();
     showBalance();
     showStake();
+    journalChange();
 }
 
 void frmRoulette::resetBoard() {
@@ -572,9 +586,12 @@ void frmRoulette::showBoardHint() {
 
 // The board draws the game's last numbers, newest in box 1, each in the colour of its pocket.
 void frmRoulette::AddToBoard(std::int16_t number) {
-    const bool first = m_game.board().empty();
     m_game.addToBoard(number);
-    if (first) {
+    showBoard();
+}
+
+void frmRoulette::showBoard() {
+    if (!m_game.board().empty()) {
         m_ui.boardBoxes[0]->clear();
         m_ui.boardBoxes[0]->lower();
     }
@@ -596,12 +613,17 @@ void frmRoulette::SetBoardCursor(const QPixmap& picture) {
 }
 
 bool frmRoulette::SettleBets(std::int16_t number) {
-    const Controls& ui = m_ui;
     const bool won = m_game.settle(number);
     showWin();
     m_help->refreshStatistics();
     if (!won)
         return false;
+    showCountUp();
+    return true;
+}
+
+void frmRoulette::showCountUp() {
+    const Controls& ui = m_ui;
     Modul::Sound(kWinSound, 1);
     setEnabled(false);
     ui.clearAllButton->setEnabled(false);
@@ -612,7 +634,6 @@ bool frmRoulette::SettleBets(std::int16_t number) {
     ui.countUpTimer->setEnabled(true);
     ui.blinkTimer->setInterval(1);
     ui.blinkTimer->setEnabled(true);
-    return true;
 }
 
 void frmRoulette::HighlightField(std::int16_t field) {
@@ -689,15 +710,20 @@ void frmRoulette::Spin() {
     showChipDropped();
     m_help->turnChanged();
     if (start == game::SpinStart::NothingStaked) {
+        journalChange();
         MB(QStringLiteral("Bitte erst einmal etwas setzen!"), kSorry, Ask::Notice);
         return;
     }
     m_ui.winningMarker->hide();
-    const std::int16_t startPosition = game::StartPosition(platform::random().next());
-    const std::int16_t runOut = game::RunOut(platform::random().next());
+    const game::SpinDraw draw{game::StartPosition(platform::random().next()),
+                              game::RunOut(platform::random().next())};
+    m_game.drawSpin(draw);
     // With the draw on record, a spin someone saw go wrong can be played back from its plan.
-    qCDebug(lcGame, "spin drawn: start place %d, run-out %d", startPosition, runOut);
-    m_go->setPlan(game::PlanSpin(startPosition, runOut));
+    qCDebug(lcGame, "spin drawn: start place %d, run-out %d", draw.start, draw.runOut);
+    // On disk before the wheel turns: however the program ends from here on, this spin can only
+    // ever be settled on the number it has just drawn.
+    m_journal->write(m_game.snapshot());
+    m_go->setPlan(game::PlanSpin(draw.start, draw.runOut));
     // The game refuses every operation of the player until the spin is over, so the wheel need
     // not block the table, and must not: the close box of a blocked table never reaches it.
     platform::openAbove(*m_go);
@@ -709,16 +735,19 @@ void frmRoulette::WheelStopped() {
     markWinningNumber(m_go->plan().number);
     if (!SettleBets(m_go->plan().number))
         m_ui.pauseTimer->setEnabled(true);
+    journalChange();
 }
 
 // The table stays as the spin left it during the pause: it repaints and the winning fields
 // blink on, but the game takes nothing from the player.
 void frmRoulette::PauseTick() {
     m_ui.pauseTimer->setEnabled(false);
-    const game::Renewal renewal = m_game.renewBets();
-    if (renewal == game::Renewal::NotNow)
+    if (m_game.phase() != game::Phase::Pause)
         return;
-    AddToBoard(m_go->plan().number);
+    const std::int16_t number = m_game.history().back().number;
+    const game::Renewal renewal = m_game.renewBets();
+    AddToBoard(number);
+    journalChange();
     if (renewal == game::Renewal::TakenBack)
         showTableCleared();
     if (m_game.phase() == game::Phase::GameOver) {
@@ -744,12 +773,26 @@ void frmRoulette::EndGame() {
     const game::Standing standing = m_game.standing();
     m_ui.balanceDisplay->setText(QString::number(standing.finalBalance));
     if (!m_game.played()) {
+        // Nothing to keep: a game never played has no result.
+        m_journal->remove();
         MB(QStringLiteral("Vielleicht das nächste Mal..."), QStringLiteral("Schade"), Ask::Notice);
         close();
         return;
     }
     m_finished = true;
     m_standingDue = true;
+    tellStanding(standing);
+    // Told once, so that a player whose folder is broken does not count on a standing.
+    if (!storeStanding())
+        MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
+           Ask::Notice);
+    tellSetAsideStore();
+    if (const QString aside = RecordGame(); !aside.isEmpty())
+        MB(settings::SetAsideText(aside), QStringLiteral("Achtung"), Ask::Notice);
+    FinishGame();
+}
+
+void frmRoulette::tellStanding(const game::Standing& standing) {
     const QString title = QStringLiteral("Endstand");
     if (standing.net < 0)
         MB(QStringLiteral("Sie haben leider %1 Jetons verspielt!").arg(-standing.net), title,
@@ -757,13 +800,13 @@ void frmRoulette::EndGame() {
     else
         MB(QStringLiteral("Sie haben %1 Jetons in diesem Spiel gut gemacht!").arg(standing.net),
            title, Ask::Notice);
-    // Told once, so that a player whose folder is broken does not count on a standing.
-    if (!storeStanding())
-        MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
-           Ask::Notice);
-    if (const QString aside = RecordGame(); !aside.isEmpty())
-        MB(settings::SetAsideText(aside), QStringLiteral("Achtung"), Ask::Notice);
-    FinishGame();
+}
+
+// A settings file that turned unreadable during the run was set aside by the write of the
+// standing; the start screen tells of one found at the start, this of one found since.
+void frmRoulette::tellSetAsideStore() {
+    if (const std::optional<platform::SetAsideStore> setAside = platform::takeSetAsideStore())
+        MB(settings::StoreSetAsideText(*setAside), QStringLiteral("Achtung"), Ask::Notice);
 }
 
 void frmRoulette::FinishGame() {
@@ -778,6 +821,9 @@ bool frmRoulette::storeStanding() {
     const game::Standing standing = m_game.standing();
     m_standingDue =
         !settings::WriteSetting(QString::number(standing.key), QString::number(standing.net));
+    // Kept while the result is not stored, so that the next start still has it.
+    if (!m_standingDue)
+        m_journal->remove();
     return !m_standingDue;
 }
 
@@ -786,4 +832,96 @@ QString frmRoulette::RecordGame() {
         return {};
     m_recorded = true;
     return settings::RecordGame(m_game).setAsidePath;
+}
+
+// A game with nothing played and nothing on the table has nothing worth keeping.
+void frmRoulette::journalChange() {
+    if (!m_game.played() && m_game.totalStake() == 0)
+        m_journal->remove();
+    else
+        m_journal->post(m_game.snapshot());
+}
+
+bool frmRoulette::OfferResume() {
+    const settings::LeftJournal left = settings::LoadJournal();
+    if (!left.setAsidePath.isEmpty())
+        MB(settings::JournalSetAsideText(left.setAsidePath), QStringLiteral("Achtung"),
+           Ask::Notice);
+    if (!left.snapshot)
+        return false;
+    const Answer answer =
+        MB(QStringLiteral("Das letzte Spiel wurde nicht beendet. Möchten Sie es fortsetzen?"),
+           QStringLiteral("Achtung"), Ask::Question);
+    if (answer == Answer::Yes && m_game.restore(*left.snapshot)) {
+        showResumedGame();
+        return true;
+    }
+    // Without an answer nothing is done on the question's behalf: the journal stays for the
+    // next start, until this run's game writes its own.
+    if (answer == Answer::No)
+        abandonGame(*left.snapshot);
+    return false;
+}
+
+// The table as the game left it. A spin that was running plays its ball run again from the
+// start, on the plan of the draws it made then: the player sees the number come up that the
+// spin had drawn, and a spin that was already settled goes on with its count-up or its pause.
+void frmRoulette::showResumedGame() {
+    for (std::size_t p = 0; p < m_ui.fieldAreas.size(); ++p) {
+        const std::int16_t stake = m_game.stakeOn(static_cast<int>(p));
+        if (stake > 0)
+            m_ui.fieldAreas[p]->setPicture(stakePicture(stake));
+        else
+            m_ui.fieldAreas[p]->clearPicture();
+    }
+    showBalance();
+    showStake();
+    showWin();
+    showBoard();
+    m_help->refreshStatistics();
+    m_help->turnChanged();
+    switch (m_game.phase()) {
+    case game::Phase::PlacingBets:
+        break;
+    case game::Phase::WheelRunning:
+        m_go->setPlan(game::PlanSpin(m_game.spinDraw()->start, m_game.spinDraw()->runOut));
+        platform::openAbove(*m_go);
+        break;
+    case game::Phase::CountingIn:
+        markWinningNumber(m_game.history().back().number);
+        showCountUp();
+        break;
+    case game::Phase::Pause:
+        markWinningNumber(m_game.history().back().number);
+        m_ui.pauseTimer->setEnabled(true);
+        break;
+    case game::Phase::GameOver:
+        EndGame();
+        break;
+    }
+}
+
+// As "Beenden" would have ended it: a spin the kill broke off counts with the number it had
+// drawn, so that ending the program cannot undo a loss, and a game never played stores nothing.
+void frmRoulette::abandonGame(const game::Snapshot& snapshot) {
+    game::Game left;
+    left.restore(snapshot);
+    left.finishSpin();
+    if (!left.played()) {
+        m_journal->remove();
+        return;
+    }
+    const game::Standing standing = left.standing();
+    tellStanding(standing);
+    const bool stored =
+        settings::WriteSetting(QString::number(standing.key), QString::number(standing.net));
+    tellSetAsideStore();
+    if (!stored) {
+        MB(standingNotSavedText(platform::lastSettingsWriteFailure()), QStringLiteral("Achtung"),
+           Ask::Notice);
+        return;
+    }
+    m_journal->remove();
+    if (const QString aside = settings::RecordGame(left).setAsidePath; !aside.isEmpty())
+        MB(settings::SetAsideText(aside), QStringLiteral("Achtung"), Ask::Notice);
 }

@@ -17,6 +17,9 @@
 
 class frmGo;
 class frmMB;
+namespace settings {
+class GameJournal;
+}
 
 // The table window: the roulette table seen from above. It shows the one game that a run of
 // the program plays (game::Game), turns clicks and timer ticks into the game's operations, and
@@ -122,6 +125,12 @@ public:
     // Adds a played game to the record once, however it ends; the name of a damaged record
     // file that was set aside, else empty.
     QString RecordGame();
+    // At the start, before the start screen: a game that the last run left unfinished (a crash,
+    // a kill, a power cut) is offered to the player. "Ja" puts it on the table and gives true:
+    // the start screen is not shown. "Nein" ends it as "Beenden" would have, its result stored.
+    bool OfferResume();
+    // The journal of this table's game, for tests that wait for its writes.
+    settings::GameJournal& journal() const { return *m_journal; }
 
     bool payoutDone() const { return m_game.phase() != game::Phase::CountingIn; }
     bool blinkOn() const { return m_blinkOn; }
@@ -142,6 +151,14 @@ private:
     void showStake();
     void showWin();
     void showChipDropped();
+    void showCountUp();
+    void showBoard();
+    void showResumedGame();
+    void abandonGame(const game::Snapshot& snapshot);
+    void tellStanding(const game::Standing& standing);
+    void tellSetAsideStore();
+    // Every change of the game goes into its journal.
+    void journalChange();
     void showTableCleared();
     bool spinRunning() const;
     bool storeStanding();
@@ -172,6 +189,7 @@ private:
     // The standing of a game that was scored, until it is in the store.
     bool m_standingDue = false;
     bool m_recorded = false;
+    std::unique_ptr<settings::GameJournal> m_journal;
     // Last, so that the help, which watches the controls, goes before anything it watches.
     std::unique_ptr<table::TableHelp> m_help;
 };

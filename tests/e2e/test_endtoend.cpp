@@ -36,6 +36,7 @@
 #include <numeric>
 #include <optional>
 
+#include <csignal>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -257,6 +258,7 @@ private slots:
     void aWholeGameIsPlayedWithTheKeyboardAlone();
     void keysPressedDuringTheSpinChangeNothing();
     void theOutlookOpensWithF3AndAScreenReaderHearsItsChances();
+    void aKilledGameComesBackWithItsBetsAfterJa();
 
 private:
     // How a game goes on once the first spin's wheel has stopped.
@@ -1136,6 +1138,88 @@ void TestEndToEnd::keysPressedDuringTheSpinChangeNothing() {
     for (const auto& display : displays)
         QVERIFY2(quiet.copy(display.area) == meddled.copy(display.area),
                  qPrintable(QStringLiteral("%1 differs").arg(QLatin1String(display.name))));
+}
+
+// A game with bets on the table is killed; the next start asks in the game's own window, "Ja" is
+// clicked, and the table shows the same balance, stake and chips as before the kill, with no
+// start screen.
+void TestEndToEnd::aKilledGameComesBackWithItsBetsAfterJa() {
+    Run run;
+    prepareRun(run, QStringLiteral("resume"));
+    const QString config = m_scratch.filePath(QStringLiteral("resume/config"));
+    const auto titled = [](const QString& title) {
+        return [title](const Window& window) { return window.title == title; };
+    };
+    const QRect balanceDisplay(728, 176, 65, 35);
+    const QRect stakeDisplay(600, 280, 65, 35);
+    const std::array<int, 3> betOn{17, 0, 36};
+    const auto covered = [&betOn](const QImage& p) {
+        return std::all_of(betOn.begin(), betOn.end(), [&p](int number) {
+            return share(p, numberArea(number), discTone(number)) <= 0.15;
+        });
+    };
+
+    std::optional<Window> table = startWithEnter(run);
+    QVERIFY2(table, "the game did not start with 250 chips");
+    parkPointer();
+    const QImage fresh = shotOf(*table, run, QStringLiteral("1-fresh"), [](const QImage& p) {
+        return share(p, numberArea(0), kGreen) > 0.3;
+    });
+    // The chips of 10, 5 and 1 beside the table.
+    click(*table, {640 + 16, 216 + 14});
+    click(*table, pointOnDisc(17));
+    click(*table, {616 + 16, 184 + 14});
+    click(*table, pointOnDisc(0));
+    click(*table, {592 + 16, 224 + 14});
+    click(*table, pointOnDisc(36));
+    parkPointer();
+    const QImage placed = shotOf(*table, run, QStringLiteral("2-placed"), covered);
+    QVERIFY2(covered(placed), "the chips are not on 17, 0 and 36");
+    QVERIFY2(placed.copy(balanceDisplay) != fresh.copy(balanceDisplay),
+             "the balance did not change as the chips were placed");
+
+    const QString journal = config + QStringLiteral("/Velquist/roulette.journal");
+    QElapsedTimer clock;
+    clock.start();
+    const auto journalHolds = [&journal](const QByteArray& text) {
+        QFile in(journal);
+        return in.open(QIODevice::ReadOnly) && in.readAll().contains(text);
+    };
+    while (!journalHolds("balance 234 ") && clock.elapsed() < kStepTimeoutMs)
+        QThread::msleep(50);
+    QVERIFY2(journalHolds("balance 234 "), "the journal never held the three bets");
+    ::kill(static_cast<pid_t>(m_game.processId()), SIGKILL);
+    QVERIFY(m_game.waitForFinished(kStepTimeoutMs));
+    QVERIFY(waitUntilGone(table->id));
+
+    startGame(run);
+    table = waitForWindow(titled(kTableTitle), QStringLiteral("the table window again"));
+    QVERIFY2(table, "no table window after the restart");
+    const auto question =
+        waitForWindow(titled(QStringLiteral("Achtung")), QStringLiteral("the question"));
+    QVERIFY2(question, "the restarted game asked nothing");
+    QCOMPARE(question->client.size(), kMessageSize);
+    shotOf(*question, run, QStringLiteral("3-question"));
+    click(*question, {64 + 40, 216 + 16});
+    QVERIFY2(waitUntilGone(question->id), "\"Ja\" did not close the question");
+    parkPointer();
+
+    const QImage resumed = shotOf(*table, run, QStringLiteral("4-resumed"), [&](const QImage& p) {
+        return covered(p) && p.copy(balanceDisplay) == placed.copy(balanceDisplay);
+    });
+    QVERIFY2(resumed.copy(balanceDisplay) == placed.copy(balanceDisplay),
+             "the balance shown is not the one before the kill");
+    QVERIFY2(resumed.copy(stakeDisplay) == placed.copy(stakeDisplay),
+             "the stake shown is not the one before the kill");
+    for (int number = 0; number <= 36; ++number) {
+        const bool bet = std::find(betOn.begin(), betOn.end(), number) != betOn.end();
+        QVERIFY2(
+            (share(resumed, numberArea(number), discTone(number)) <= 0.15) == bet,
+            qPrintable(QStringLiteral("the chips on %1 are not as before the kill").arg(number)));
+    }
+    // The start screen opens shortly after the table shows; "Ja" goes on without it.
+    QThread::msleep(1500);
+    QVERIFY2(!findWindow(titled(kStartTitle)), "the start screen opened over the resumed game");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -4,10 +4,18 @@
 // of its type each time the record is on disk. "spin" opens the real table window, covers every
 // number and spins the real wheel; it prints "wheel", "count-up" and "pause" as the spin reaches
 // each, so that the test can end the session right there; "idle" opens the table and prints
-// "idle" once it waits for the player.
+// "idle" once it waits for the player. "journal <seed> <run>" goes on with the game the last run
+// left (answering "Ja") or starts one, reports the game's state once bets are placed again, then
+// plays a seeded script of the player's actions, each reported as it begins and acknowledged
+// once the journal holds it; the wheel's draws and the phases are reported as they come.
+#include "dialog/frmmb.h"
+#include "game/journal.h"
 #include "platform/events.h"
 #include "platform/launcher.h"
+#include "platform/precisetimer.h"
+#include "platform/random.h"
 #include "platform/system.h"
+#include "settings/gamejournal.h"
 #include "settings/recordstore.h"
 #include "settings/settings.h"
 #include "table/frmroulette.h"
@@ -18,9 +26,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -66,6 +76,110 @@ int recordForever() {
     }
 }
 
+// The wheel's draws, seeded, each reported before the game can use it.
+class ReportedRandom final : public platform::RandomSource {
+public:
+    explicit ReportedRandom(std::uint32_t seed) { m_random.seed(seed); }
+    float next() override {
+        const float r = m_random.next();
+        std::printf("draw %u\n", std::bit_cast<std::uint32_t>(r));
+        std::fflush(stdout);
+        return r;
+    }
+    void seedFromClock() override {}
+
+private:
+    platform::ClockSeededRandom m_random;
+};
+
+int playJournaled(int argc, char* argv[]) {
+    const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    const auto run = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
+    QApplication app(argc, argv);
+    SayingLauncher launcher;
+    platform::setLauncher(&launcher);
+    // The turn's timers run twenty times faster, so that many kills fit into a short test; the
+    // order of everything stays as it is.
+    platform::setTimerSpeedUp(20);
+    ReportedRandom draws(seed * 7919u + run);
+    platform::setRandom(&draws);
+    frmRoulette table;
+    platform::setModalHook([](QDialog& dialog) {
+        if (auto* mb = qobject_cast<frmMB*>(&dialog)) {
+            if (mb->cmdJa->isVisibleTo(mb)) {
+                mb->cmdJa->click();
+                return 0;
+            }
+            // Shown a moment, so that kills fall on messages too.
+            say("message");
+            QTimer::singleShot(15, mb, [mb] { mb->done(0); });
+            return mb->exec();
+        }
+        say("wheel");
+        dialog.show();
+        return 0;
+    });
+    const bool resumed = table.OfferResume();
+    if (!resumed)
+        table.ChooseGame(1);
+    say(resumed ? "resumed" : "fresh");
+    table.show();
+
+    std::mt19937 script(seed * 104729u + run);
+    bool reported = false;
+    bool spinning = !table.game().placingBets();
+    game::Phase seen = table.game().phase();
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, &table, [&] {
+        const game::Phase phase = table.game().phase();
+        if (phase != seen) {
+            seen = phase;
+            if (phase == game::Phase::CountingIn)
+                say("count-up");
+            if (phase == game::Phase::Pause)
+                say("pause");
+        }
+        if (!table.game().placingBets())
+            return;
+        if (spinning) {
+            spinning = false;
+            std::printf("settled %d\n", table.game().history().back().number);
+        }
+        if (!reported) {
+            reported = true;
+            std::string state = game::EncodeJournal(table.game().snapshot());
+            std::replace(state.begin(), state.end(), '\n', '|');
+            std::printf("state %s\n", state.c_str());
+            std::fflush(stdout);
+        }
+        if (script() % 4 != 0)
+            return;
+        const unsigned what = script() % 1000;
+        if (what < 900) {
+            const auto chip = game::kChipValues[script() % 3];
+            const auto field = static_cast<std::int16_t>(script() % rules::kFieldCount);
+            std::printf("do place %d %d\n", chip, field);
+            std::fflush(stdout);
+            table.SelectChip(chip);
+            table.PlaceChip(field);
+        } else if (what < 960) {
+            say("do remove");
+            table.RemoveLastBet();
+        } else if (what < 985) {
+            say("do clear");
+            table.ClearAllBets();
+        } else {
+            say("do spin");
+            table.Spin();
+            spinning = !table.game().placingBets();
+        }
+        table.journal().waitUntilWritten();
+        say("ack");
+    });
+    step.start(2);
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -75,6 +189,8 @@ int main(int argc, char* argv[]) {
         return writeForever(argc > 2 ? std::atoll(argv[2]) : 0);
     if (argc > 1 && std::strcmp(argv[1], "record") == 0)
         return recordForever();
+    if (argc > 3 && std::strcmp(argv[1], "journal") == 0)
+        return playJournaled(argc, argv);
 
     QApplication app(argc, argv);
     SayingLauncher launcher;

@@ -2,7 +2,11 @@
 // standing or the record of games is stored over and over (a child that uses the game's store). The
 // settings file must always be the old one or the new one, and a standing the store confirmed is
 // never lost. Then the session ends in the middle of a spin: the program must close the ordinary
-// way.
+// way. Last, a game played by a seeded script is killed again and again and goes on each time:
+// it must hold exactly what the player did, and no spin may draw twice.
+#include "game/game.h"
+#include "game/journal.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,7 +16,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <bit>
 #include <csignal>
+#include <map>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -80,6 +87,52 @@ void killAfter(QProcess& process, int microseconds) {
     process.waitForFinished(5000);
 }
 
+// One of the player's actions as the child reported it, with the wheel's draws of a spin.
+struct Action {
+    QByteArray kind;
+    std::int16_t chip = 0;
+    std::int16_t field = 0;
+    std::vector<float> draws;
+};
+
+// Plays the action on the parent's own model of the game. False when it cannot have reached
+// the journal: a spin that had not yet drawn both numbers.
+bool apply(game::Game& g, const Action& action) {
+    if (action.kind == "place") {
+        g.takeChip(action.chip);
+        g.placeChip(action.field);
+    } else if (action.kind == "remove") {
+        g.removeLast();
+    } else if (action.kind == "clear") {
+        g.clearAll();
+    } else if (action.kind == "spin") {
+        game::Game started = g;
+        if (started.startSpin() == game::SpinStart::Started) {
+            if (action.draws.size() < 2)
+                return false;
+            started.drawSpin({game::StartPosition(action.draws[0]), game::RunOut(action.draws[1])});
+            started.finishSpin();
+        }
+        g = started;
+    }
+    return true;
+}
+
+QByteArray stateLine(const game::Game& g) {
+    return QByteArray::fromStdString(game::EncodeJournal(g.snapshot())).replace('\n', '|');
+}
+
+// Nothing the journal would keep: the child starts afresh.
+bool leavesNothing(const game::Game& g) {
+    return g.phase() == game::Phase::GameOver || (!g.played() && g.totalStake() == 0);
+}
+
+game::Game freshGame() {
+    game::Game g;
+    g.choose(1);
+    return g;
+}
+
 } // namespace
 
 // The kill moments come from a generator of this test's own, seeded afresh for each test
@@ -105,6 +158,8 @@ private slots:
     void aConfirmedRecordSurvivesAnyKill();
     void aSessionThatEndsPromotesNothing_data();
     void aSessionThatEndsPromotesNothing();
+    void aKilledGameGoesOnWithExactlyWhatThePlayerDid();
+    void aSecondGameLeavesTheRunningGamesJournalAlone();
 
 private:
     quint32 m_seed = 0;
@@ -266,11 +321,181 @@ void KillTest::aSessionThatEndsPromotesNothing() {
     QCOMPARE(said.split('\n').contains("spun"), spinEnds);
     QCOMPARE(said.split('\n').contains("promotion"), spinEnds);
     QCOMPARE(store.content(), seed);
-    // A game closed after its spin is counted in the record; one whose spin never ended is not.
+    // A game closed after its spin is counted in the record; one whose spin never ended is not,
+    // and its journal stays for the next start to offer. The idle table had nothing to keep.
     QStringList files{QStringLiteral("roulette.ini")};
     if (spinEnds)
         files.prepend(QStringLiteral("roulette.bilanz"));
+    if (!spinEnds && phase != "idle")
+        files.append(QStringLiteral("roulette.journal"));
     QCOMPARE(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// The child plays its script against the real table with the turn's timers sped up and is killed
+// at a random moment of placing, the wheel, the count-up, the pause or a message. Its next run
+// answers "Ja" and reports the game it went on with, once bets are placed again: that must be
+// the parent's tally of every acknowledged action, with the action in flight at the kill either
+// landed or not. A spin broken off ends on the draws reported before the kill: the resumed run
+// draws nothing before its state is reported.
+void KillTest::aKilledGameGoesOnWithExactlyWhatThePlayerDid() {
+    Store store;
+    const int kills = 36;
+    const int longestMs = 1500;
+    game::Game tally = freshGame();
+    std::optional<Action> inFlight;
+    std::map<QByteArray, int> moments;
+    int compared = 0;
+    int landed = 0;
+    int lost = 0;
+    int spins = 0;
+    int gamesEnded = 0;
+    int mismatches = 0;
+    for (int run = 0; run < kills; ++run) {
+        QProcess child;
+        store.start(child, QStringLiteral(GAME_CHILD),
+                    {QStringLiteral("journal"), QString::number(m_seed), QString::number(run)});
+        QVERIFY(child.waitForStarted(5000));
+        QByteArray said;
+        QElapsedTimer clock;
+        clock.start();
+        // Most kills are counted from the moment the game has started (a sanitizer build takes
+        // far longer to get there), some fall on the start itself.
+        const bool duringStart = m_random.bounded(6) == 0;
+        while (!duringStart && !said.contains('\n') && clock.elapsed() < 20000 &&
+               child.state() == QProcess::Running) {
+            child.waitForReadyRead(10);
+            said += child.readAllStandardOutput();
+        }
+        clock.restart();
+        const int killAtMs = static_cast<int>(m_random.bounded(duringStart ? 400 : longestMs));
+        while (clock.elapsed() < killAtMs && child.state() == QProcess::Running) {
+            child.waitForReadyRead(std::max(1, killAtMs - static_cast<int>(clock.elapsed())));
+            said += child.readAllStandardOutput();
+        }
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.waitForFinished(5000);
+        said += child.readAllStandardOutput();
+
+        QByteArray moment = "start-up";
+        bool stateSeen = false;
+        for (const QByteArray& line : said.split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            const QByteArray& word = words.front();
+            const QString where = QStringLiteral("run %1 (ROULETTE_KILL_SEED=%2): %3")
+                                      .arg(run)
+                                      .arg(m_seed)
+                                      .arg(QString::fromUtf8(line.left(200)));
+            if (word == "fresh") {
+                // No journal: the game before was over, ended or never begun.
+                game::Game withAction = tally;
+                const bool actionLeavesNothing =
+                    inFlight && apply(withAction, *inFlight) && leavesNothing(withAction);
+                if (!leavesNothing(tally) && !actionLeavesNothing) {
+                    ++mismatches;
+                    QFAIL(qPrintable(where + QStringLiteral(": the game was lost")));
+                }
+                if (tally.phase() == game::Phase::GameOver)
+                    ++gamesEnded;
+                tally = freshGame();
+                inFlight.reset();
+            } else if (word == "state" && !stateSeen) {
+                stateSeen = true;
+                moment = "placing";
+                ++compared;
+                const QByteArray found = line.mid(6);
+                game::Game withAction = tally;
+                if (found == stateLine(tally)) {
+                    if (inFlight)
+                        ++lost;
+                } else if (inFlight && apply(withAction, *inFlight) &&
+                           found == stateLine(withAction)) {
+                    tally = withAction;
+                    ++landed;
+                } else {
+                    ++mismatches;
+                    QFAIL(qPrintable(
+                        where +
+                        QStringLiteral("\nexpected %1").arg(QString::fromUtf8(stateLine(tally)))));
+                }
+                inFlight.reset();
+            } else if (word == "draw") {
+                // Only a spin of the script draws; a resumed one has its draws already.
+                QVERIFY2(stateSeen && inFlight && inFlight->kind == "spin", qPrintable(where));
+                inFlight->draws.push_back(std::bit_cast<float>(words.value(1).toUInt()));
+            } else if (word == "do") {
+                QVERIFY2(stateSeen && !inFlight, qPrintable(where));
+                inFlight = Action{words.value(1),
+                                  static_cast<std::int16_t>(words.value(2).toInt()),
+                                  static_cast<std::int16_t>(words.value(3).toInt()),
+                                  {}};
+                moment = "placing";
+            } else if (word == "ack") {
+                QVERIFY2(inFlight && apply(tally, *inFlight), qPrintable(where));
+                if (inFlight->kind == "spin" && !inFlight->draws.empty())
+                    ++spins;
+                inFlight.reset();
+            } else if (word == "settled" && stateSeen) {
+                // The number the spin's reported draws bring the ball to.
+                QCOMPARE(words.value(1).toInt(), int(tally.history().back().number));
+                moment = "placing";
+            } else if (word == "wheel" || word == "count-up" || word == "pause" ||
+                       word == "message") {
+                moment = word;
+            }
+        }
+        ++moments[child.exitStatus() == QProcess::CrashExit ? moment : QByteArray("ended itself")];
+    }
+    QString where;
+    for (const auto& [moment, count] : moments)
+        where += QStringLiteral(" %1 %2,").arg(QString::fromUtf8(moment)).arg(count);
+    qInfo("ROULETTE_KILL_SEED=%u: %d kills at moments up to %d ms:%s %d resumed states compared "
+          "with the tally (%d actions in flight landed, %d not), %d spins, %d games over, "
+          "%d mismatches",
+          m_seed, kills, longestMs, qPrintable(where), compared, landed, lost, spins, gamesEnded,
+          mismatches);
+    QVERIFY(compared > kills / 3);
+}
+
+// A damaged journal is set aside by the game that reads it. The second game must not read it at
+// all: the running one is about to offer it, or is playing the game that writes it.
+void KillTest::aSecondGameLeavesTheRunningGamesJournalAlone() {
+    Store store;
+    store.write(QString::fromLatin1(kSeed).arg(3).toLatin1());
+    const QString journal = store.folder() + QStringLiteral("/roulette.journal");
+    const QByteArray damaged = "Roulette-Journal 1 9 0\ndamaged!\n";
+    {
+        QFile out(journal);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+    }
+    const auto content = [&journal] {
+        QFile in(journal);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<absent>");
+    };
+    QProcess first;
+    store.start(first, builtGame(), {});
+    QVERIFY(first.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    // The start is recorded once the first game holds the lock and shows its splash.
+    while (store.value(QStringLiteral("Runtimes")) != QStringLiteral("4") &&
+           clock.elapsed() < 10000)
+        QThread::msleep(5);
+    QCOMPARE(store.value(QStringLiteral("Runtimes")), QStringLiteral("4"));
+
+    QProcess second;
+    store.start(second, builtGame(), {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(content(), damaged);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(store.value(QStringLiteral("Runtimes")), QStringLiteral("4"));
+
+    // The running game reads it after its splash, and sets it aside.
+    while (QFile::exists(journal) && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    QVERIFY(QFile::exists(journal + QStringLiteral(".unlesbar")));
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(KillTest)
