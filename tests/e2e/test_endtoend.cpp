@@ -1188,7 +1188,10 @@ void TestEndToEnd::aKilledGameComesBackWithItsBetsAfterJa() {
     while (!journalHolds("balance 234 ") && clock.elapsed() < kStepTimeoutMs)
         QThread::msleep(50);
     QVERIFY2(journalHolds("balance 234 "), "the journal never held the three bets");
-    ::kill(static_cast<pid_t>(m_game.processId()), SIGKILL);
+    // A game that had ended by itself has no process id, and kill(0) would end the test runner.
+    const auto pid = static_cast<pid_t>(m_game.processId());
+    QVERIFY2(pid > 0, "the game ended before it was killed");
+    ::kill(pid, SIGKILL);
     QVERIFY(m_game.waitForFinished(kStepTimeoutMs));
     QVERIFY(waitUntilGone(table->id));
 

@@ -57,12 +57,15 @@ void TerminateTest::aSessionEndClosesTheWindowsAndEndsTheProgram() {
             .entryList({QStringLiteral("*.lock")}, QDir::Files);
     };
     QCOMPARE(lockFiles(), QStringList{QStringLiteral("terminatechild.lock")});
+    // Never 0 from here on: kill(0) would signal the test runner's whole process group.
+    const auto pid = static_cast<pid_t>(child.processId());
+    QVERIFY2(pid > 0, "the program ended before it was signalled");
     if (hangUpIgnored) {
-        ::kill(static_cast<pid_t>(child.processId()), SIGHUP);
+        ::kill(pid, SIGHUP);
         QVERIFY2(!child.waitForFinished(300), "an ignored SIGHUP ended the program");
     }
     for (int signalNumber : signalsSent)
-        ::kill(static_cast<pid_t>(child.processId()), signalNumber);
+        ::kill(pid, signalNumber);
 
     QVERIFY2(child.waitForFinished(5000), "the program did not end");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);

@@ -77,13 +77,20 @@ QString builtGame() {
     return qEnvironmentVariable("ROULETTE_PROGRAM_DIR") + QStringLiteral("/roulette");
 }
 
+// A child that has already ended has no process id any more, and kill(0) would end this test's
+// whole process group, the test runner with it.
+void killNow(QProcess& process) {
+    if (const auto pid = static_cast<pid_t>(process.processId()); pid > 0)
+        ::kill(pid, SIGKILL);
+}
+
 void killAfter(QProcess& process, int microseconds) {
     QVERIFY(process.waitForStarted(5000));
     QElapsedTimer clock;
     clock.start();
     while (clock.nsecsElapsed() / 1000 < microseconds && process.state() == QProcess::Running)
         QThread::usleep(200);
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    killNow(process);
     process.waitForFinished(5000);
 }
 
@@ -372,7 +379,7 @@ void KillTest::aKilledGameGoesOnWithExactlyWhatThePlayerDid() {
             child.waitForReadyRead(std::max(1, killAtMs - static_cast<int>(clock.elapsed())));
             said += child.readAllStandardOutput();
         }
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        killNow(child);
         child.waitForFinished(5000);
         said += child.readAllStandardOutput();
 
