@@ -292,17 +292,16 @@ void KillTest::aConfirmedRecordSurvivesAnyKill() {
 
 void KillTest::aSessionThatEndsPromotesNothing_data() {
     QTest::addColumn<QByteArray>("phase");
-    QTest::addColumn<bool>("spinEnds");
     // A session that ends is the player leaving: at an idle table as little as in a spin.
-    QTest::newRow("idle table") << QByteArray("idle") << false;
-    QTest::newRow("wheel") << QByteArray("wheel") << false;
-    QTest::newRow("count-up") << QByteArray("count-up") << false;
-    QTest::newRow("pause") << QByteArray("pause") << false;
+    QTest::newRow("idle table") << QByteArray("idle");
+    QTest::newRow("wheel") << QByteArray("wheel");
+    QTest::newRow("count-up") << QByteArray("count-up");
+    QTest::newRow("pause") << QByteArray("pause");
+    QTest::newRow("after the spin") << QByteArray("spun");
 }
 
 void KillTest::aSessionThatEndsPromotesNothing() {
     QFETCH(QByteArray, phase);
-    QFETCH(bool, spinEnds);
     Store store;
     const QByteArray seed = QString::fromLatin1(kSeed).arg(3).toLatin1();
     store.write(seed);
@@ -325,15 +324,14 @@ void KillTest::aSessionThatEndsPromotesNothing() {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     // A spin that still waits ends with the program and does not go on behind closed windows.
-    QCOMPARE(said.split('\n').contains("spun"), spinEnds);
-    QCOMPARE(said.split('\n').contains("promotion"), spinEnds);
+    QCOMPARE(said.split('\n').contains("spun"), phase == "spun");
+    QVERIFY(!said.split('\n').contains("promotion"));
     QCOMPARE(store.content(), seed);
-    // A game closed after its spin is counted in the record; one whose spin never ended is not,
-    // and its journal stays for the next start to offer. The idle table had nothing to keep.
+    // The game was left, not ended: its journal stays for the next start to offer, and it goes
+    // into the record only when it ends, or it would count twice. The idle table had nothing to
+    // keep.
     QStringList files{QStringLiteral("roulette.ini")};
-    if (spinEnds)
-        files.prepend(QStringLiteral("roulette.bilanz"));
-    if (!spinEnds && phase != "idle")
+    if (phase != "idle")
         files.append(QStringLiteral("roulette.journal"));
     QCOMPARE(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden), files);
 }
