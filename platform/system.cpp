@@ -1,5 +1,8 @@
 #include "platform/system.h"
 
+#include "platform/logging.h"
+#include "platform/waylandoutputs.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -17,6 +20,9 @@ namespace {
 
 constexpr rlim_t kFileDescriptorsNeeded = 32;
 constexpr rlim_t kFileDescriptorsWanted = 1024;
+// A compositor on the same machine answers in a few milliseconds; one that takes longer is
+// not worth holding the start for.
+constexpr std::chrono::milliseconds kWaylandPatience{300};
 
 std::function<void(int)> g_sleeper;
 std::function<void(int)> g_exitHandler;
@@ -68,17 +74,33 @@ void guardDisplayStart() {
     g_previousMessageHandler = qInstallMessageHandler(displayStartMessage);
 }
 
-QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDisplay) {
+QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDisplay,
+                                 const std::vector<int>& waylandOutputScales) {
     if (!chosen.trimmed().isEmpty() || xDisplay.trimmed().isEmpty())
         return {};
-    return QByteArrayLiteral("xcb;wayland");
+    const bool scaled = std::any_of(waylandOutputScales.begin(), waylandOutputScales.end(),
+                                    [](int scale) { return scale > 1; });
+    return scaled ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("xcb;wayland");
 }
 
-void preferXWindowSystem() {
-    const QByteArray platform =
-        preferredWindowSystem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
-    if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform);
+void chooseWindowSystem() {
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray xDisplay = qgetenv("DISPLAY");
+    if (preferredWindowSystem(chosen, xDisplay).isEmpty()) {
+        qCDebug(lcPlatform) << "window system left to the player's or the toolkit's choice:"
+                            << (chosen.trimmed().isEmpty() ? "no X server at hand"
+                                                           : "QT_QPA_PLATFORM is set");
+        return;
+    }
+    const std::vector<int> scales =
+        waylandOutputScales(kWaylandPatience).value_or(std::vector<int>{});
+    const QByteArray platform = preferredWindowSystem(chosen, xDisplay, scales);
+    qCDebug(lcPlatform).nospace() << "window system " << platform << ": Wayland output scales "
+                                  << scales
+                                  << (platform.startsWith("wayland")
+                                          ? ", a scaled output is sharp only natively"
+                                          : ", X places the windows where the game puts them");
+    qputenv("QT_QPA_PLATFORM", platform);
 }
 
 void displayReached() {

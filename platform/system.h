@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // What the programs need of the operating system: where they run from, blocking waits, ending
 // at once or on the session's request.
@@ -22,13 +23,18 @@ void guardDisplayStart();
 void displayReached();
 
 // The window system the toolkit is told to try first when the player named none
-// (QT_QPA_PLATFORM), from the session's variables; empty leaves the toolkit's own choice.
-// Wherever an X server is at hand, Wayland sessions included, X comes first: only there are the
-// windows placed where the game puts them and fixed windows shown without maximise and
-// minimise. Wayland stays the fallback for a session without X.
-QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDisplay);
-// Called before the application object is made.
-void preferXWindowSystem();
+// (QT_QPA_PLATFORM), from the session's variables and the integer scales of the Wayland
+// compositor's outputs (none where no compositor answered); empty leaves the toolkit's own
+// choice. Wherever an X server is at hand X comes first: only there are the windows placed
+// where the game puts them and fixed windows shown without maximise and minimise. Unless an
+// output is scaled: the compositor tells its X server nothing of the scale and enlarges X
+// windows blurred, while natively the pictures are painted for it, so there Wayland comes
+// first and X stays behind it. Wayland stays the fallback for a session without X.
+QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDisplay,
+                                 const std::vector<int>& waylandOutputScales = {});
+// Called before the application object is made; asks the compositor only where the answer
+// could change the choice.
+void chooseWindowSystem();
 
 // Blocks the calling thread; no events are processed meanwhile.
 void sleepMs(int milliseconds);

@@ -28,7 +28,7 @@ packages=(
     xvfb xdotool imagemagick libxcb1-dev
     dbus-daemon at-spi2-core
     libx11-dev libxtst-dev libxext-dev libxdamage-dev
-    xfwm4 x11-utils weston xwayland qt6-wayland
+    xfwm4 x11-utils weston xwayland qt6-wayland libwayland-dev
     clang libclang-rt-14-dev llvm clang-format git
 )
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    platform::preferXWindowSystem();
+    platform::chooseWindowSystem();
     platform::guardDisplayStart();
     QApplication app(argc, argv);
     platform::displayReached();

@@ -285,12 +285,13 @@ private slots:
 
         const Run depends =
             run(dpkgDeb, {QStringLiteral("--field"), deb, QStringLiteral("Depends")});
-        for (const char* library : {"libqt6widgets6", "libsdl2-mixer-2.0-0", "qt6-qpa-plugins"})
+        for (const char* library :
+             {"libqt6widgets6", "libsdl2-mixer-2.0-0", "qt6-qpa-plugins", "libwayland-client0"})
             QVERIFY2(depends.output.contains(QLatin1String(library)), qPrintable(depends.output));
         const Run recommends =
             run(dpkgDeb, {QStringLiteral("--field"), deb, QStringLiteral("Recommends")});
         QCOMPARE(recommends.output.trimmed(),
-                 QStringLiteral("fonts-comic-neue, fonts-wine, xwayland"));
+                 QStringLiteral("fonts-comic-neue, fonts-wine, xwayland, qt6-wayland"));
     }
 
     // Debian's checker, with the profile of the release the package is built on: every error

@@ -184,6 +184,7 @@ private slots:
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays_data();
     void theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays();
     void onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize();
+    void onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace_data();
     void onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace();
     void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc_data();
     void onScaledScreensPicturesAreSharpAndOffCentrePointsLightAndHitTheirDisc();
@@ -198,7 +199,8 @@ private:
     QString startWeston(bool withXWayland, int scale = 1);
     QProcessEnvironment gameEnvironment() const;
     void startGame(const QProcessEnvironment& environment);
-    QString startNatively(const QString& shots, int scale, QString* protocol);
+    QString startNatively(const QString& shots, int scale, QString* protocol,
+                          bool playerNamesWayland = true);
 
     QRect clientArea(const QString& id) override;
     std::optional<Window> pressUntilOpen(const std::function<void()>& press, const QString& title);
@@ -756,16 +758,31 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
     }
 }
 
+void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace_data() {
+    QTest::addColumn<bool>("playerNamesWayland");
+    QTest::addColumn<QString>("shots");
+    QTest::newRow("player chose wayland") << true << QStringLiteral("weston-native-scale2");
+    // weston's X server is told nothing of the scale, so through X the game would come up at
+    // ratio 1 and be enlarged blurred: with nothing named it must choose Wayland itself.
+    QTest::newRow("nothing chosen, XWayland at hand")
+        << false << QStringLiteral("weston-xwayland-scale2");
+}
+
 // Natively on an output of scale 2 the game paints its pictures for that scale: the screen
 // shows the betting layout, the chips and the small wheel exactly as they are painted at ratio
 // 2, where a ratio-1 picture scaled up by the compositor would differ in most pixels; and each
 // lies at its own place on the table. The discs are also measured as on the scaled X screens:
 // their edges clearly sharper than the ratio-1 layout scaled up smoothly.
 void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace() {
+    QFETCH(bool, playerNamesWayland);
+    QFETCH(QString, shots);
     constexpr int kScale = 2;
     QString protocol;
-    const QString error = startNatively(QStringLiteral("weston-native-scale2"), kScale, &protocol);
+    const QString error = startNatively(shots, kScale, &protocol, playerNamesWayland);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (!playerNamesWayland)
+        QVERIFY2(protocol.contains(QStringLiteral("window system \"wayland;xcb\"")),
+                 "the game did not tell why it chose the window system");
     saveScreen(QStringLiteral("1-table"));
     const QImage screen =
         QImage(m_shots + QStringLiteral("/1-table.png")).convertToFormat(QImage::Format_RGB32);
@@ -818,21 +835,28 @@ void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace
     QVERIFY2(sharp > 1.1 * blurred, "the number discs look upscaled on the scale-2 output");
 }
 
-// weston at the scale, and the game on it natively as with the player's own
-// QT_QPA_PLATFORM=wayland, telling the protocol it speaks (WAYLAND_DEBUG). Returns an error, or
-// empty once the start screen, which opens when the table is shown, has been up for a moment
-// and both have drawn; the protocol spoken until then goes to *protocol.
-QString TestDesktops::startNatively(const QString& shots, int scale, QString* protocol) {
+// weston at the scale, and the game on it natively, telling the protocol it speaks
+// (WAYLAND_DEBUG): either with the player's own QT_QPA_PLATFORM=wayland, or with nothing named
+// and weston's X server at hand, where the game must choose Wayland itself (and tells its
+// choice in its debug log). Returns an error, or empty once the start screen, which opens when
+// the table is shown, has been up for a moment and both have drawn; the protocol and the log
+// until then go to *protocol.
+QString TestDesktops::startNatively(const QString& shots, int scale, QString* protocol,
+                                    bool playerNamesWayland) {
     m_scratch = std::make_unique<QTemporaryDir>();
     m_shots = QStringLiteral(E2E_SHOTS_DIR "/") + shots;
     QDir(m_shots).removeRecursively();
     if (!m_scratch->isValid() || !QDir().mkpath(m_shots))
         return QStringLiteral("no scratch or screenshot folder");
-    if (const QString error = startWeston(false, scale); !error.isEmpty())
+    if (const QString error = startWeston(!playerNamesWayland, scale); !error.isEmpty())
         return error;
 
     QProcessEnvironment environment = gameEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    if (playerNamesWayland)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    else
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("roulette.platform.debug=true"));
     environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
     m_game.setProcessChannelMode(QProcess::SeparateChannels);
     m_game.setReadChannel(QProcess::StandardError);

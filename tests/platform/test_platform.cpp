@@ -4,6 +4,7 @@
 #include "platform/random.h"
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
+#include "platform/waylandoutputs.h"
 #include "tests/support/logcapture.h"
 
 #include <QApplication>
@@ -28,7 +29,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -90,8 +93,9 @@ private slots:
     void lockWhoseHolderCannotBeKnownIsStale();
     void waitingForAConditionSleepsInsteadOfSpinning();
     void modalDialogOpensCentredOverItsParent();
-    void xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins_data();
-    void xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins();
+    void xIsPreferredUnlessAWaylandOutputIsScaledButThePlayersChoiceWins_data();
+    void xIsPreferredUnlessAWaylandOutputIsScaledButThePlayersChoiceWins();
+    void aWaylandCompositorThatNeverAnswersLeavesNoScalesBehind();
     void aSettingIsWrittenToANewFileThatReplacesTheOld();
     void endingTheProgramReturnsFromTheEventLoopUnlessAHandlerWaits_data();
     void endingTheProgramReturnsFromTheEventLoopUnlessAHandlerWaits();
@@ -577,26 +581,71 @@ void TestPlatform::lockLeftUnderOurOwnProcessNumberIsTakenOver() {
     platform::setRuntimeFolder({});
 }
 
-void TestPlatform::xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins_data() {
+void TestPlatform::xIsPreferredUnlessAWaylandOutputIsScaledButThePlayersChoiceWins_data() {
     QTest::addColumn<QByteArray>("chosen");
     QTest::addColumn<QByteArray>("xDisplay");
+    QTest::addColumn<std::vector<int>>("scales");
     QTest::addColumn<QByteArray>("told");
-    // Wayland stays behind X, so a session whose X server fails still gets the game.
-    QTest::newRow("wayland session with XWayland")
-        << QByteArray() << QByteArray(":0") << QByteArray("xcb;wayland");
-    QTest::newRow("wayland session without X") << QByteArray() << QByteArray() << QByteArray();
-    QTest::newRow("blank display") << QByteArray() << QByteArray("  ") << QByteArray();
+    using Scales = std::vector<int>;
+    // Wayland stays behind X, so a session whose X server fails still gets the game, and X
+    // behind Wayland, so a compositor that fails still leaves the game its X server.
+    QTest::newRow("X session, no compositor answered")
+        << QByteArray() << QByteArray(":0") << Scales{} << QByteArray("xcb;wayland");
+    QTest::newRow("wayland session with XWayland, outputs at 1")
+        << QByteArray() << QByteArray(":0") << Scales{1, 1} << QByteArray("xcb;wayland");
+    QTest::newRow("one output at 2 among outputs at 1")
+        << QByteArray() << QByteArray(":0") << Scales{1, 2, 1} << QByteArray("wayland;xcb");
+    QTest::newRow("wayland session without X")
+        << QByteArray() << QByteArray() << Scales{2} << QByteArray();
+    QTest::newRow("blank display") << QByteArray() << QByteArray("  ") << Scales{} << QByteArray();
+    QTest::newRow("player chose xcb on a scaled output")
+        << QByteArray("xcb") << QByteArray(":0") << Scales{2} << QByteArray();
     QTest::newRow("player chose wayland")
-        << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+        << QByteArray("wayland") << QByteArray(":0") << Scales{1} << QByteArray();
     QTest::newRow("player chose offscreen")
-        << QByteArray("offscreen") << QByteArray(":1") << QByteArray();
+        << QByteArray("offscreen") << QByteArray(":1") << Scales{} << QByteArray();
 }
 
-void TestPlatform::xIsPreferredWhereverAnXServerIsAtHandButThePlayersChoiceWins() {
+void TestPlatform::xIsPreferredUnlessAWaylandOutputIsScaledButThePlayersChoiceWins() {
     QFETCH(QByteArray, chosen);
     QFETCH(QByteArray, xDisplay);
+    QFETCH(std::vector<int>, scales);
     QFETCH(QByteArray, told);
-    QCOMPARE(platform::preferredWindowSystem(chosen, xDisplay), told);
+    QCOMPARE(platform::preferredWindowSystem(chosen, xDisplay, scales), told);
+}
+
+// A compositor that takes the connection and then never answers must not hold the start: the
+// query gives up and the choice falls back to X first.
+void TestPlatform::aWaylandCompositorThatNeverAnswersLeavesNoScalesBehind() {
+    QTemporaryDir runtime;
+    const QByteArray path = QFile::encodeName(runtime.filePath(QStringLiteral("silent")));
+    // Listens and never accepts; closing it at the end breaks the query's connection off.
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(silent >= 0);
+    const auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(std::size_t(path.size()) < sizeof(address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    QCOMPARE(::listen(silent, 4), 0);
+    const auto restore = [](const char* name, bool wasSet, const QByteArray& value) {
+        if (wasSet)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    const auto restoreEnvironment =
+        qScopeGuard([restore, runtimeSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"),
+                     runtimeBefore = qgetenv("XDG_RUNTIME_DIR"),
+                     displaySet = qEnvironmentVariableIsSet("WAYLAND_DISPLAY"),
+                     displayBefore = qgetenv("WAYLAND_DISPLAY")] {
+            restore("XDG_RUNTIME_DIR", runtimeSet, runtimeBefore);
+            restore("WAYLAND_DISPLAY", displaySet, displayBefore);
+        });
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("WAYLAND_DISPLAY", "silent");
+    QVERIFY(!platform::waylandOutputScales(std::chrono::milliseconds(200)));
 }
 
 void TestPlatform::releasedInstanceLeavesNoLockBehind() {
