@@ -648,9 +648,13 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     // Headless weston has no seat: XWayland dies of the first fake pointer event but takes fake
     // keys, so there the game is played with the keys alone.
     const bool byKeys = onWeston;
+    // weston's window manager hands the input focus to a new window only now and then, and
+    // takes it back from a client that sets it: the keys of a window are sent to that window.
     const auto press = [&](const Window& window, QPoint button, const QStringList& names) {
         if (byKeys)
-            keys(names);
+            xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--window"), window.id,
+                                QStringLiteral("--delay"), QStringLiteral("60")} +
+                    names);
         else
             click(window, button);
     };
@@ -690,9 +694,12 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
     checkOnScreen(*statistics);
     if (QTest::currentTestFailed())
         return;
-    if (!byKeys)
+    if (byKeys) {
+        press(*statistics, {}, {QStringLiteral("Escape")});
+    } else {
         moveTo(statistics->client.center());
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    }
     QVERIFY2(waitUntilGone(statistics->id), "Escape did not close the statistics");
 
     // From "Spielen", where Escape puts the focus, Tab goes on to "Beenden".
