@@ -1,14 +1,16 @@
 #include "platform/system.h"
 
 #include "platform/logging.h"
-#include "platform/waylandoutputs.h"
+#include "platform/waylandcompositor.h"
 
+#include <QGuiApplication>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,8 @@ constexpr rlim_t kFileDescriptorsWanted = 1024;
 // A compositor on the same machine answers in a few milliseconds; one that takes longer is
 // not worth holding the start for.
 constexpr std::chrono::milliseconds kWaylandPatience{300};
+// What the compositor told chooseWindowSystem(), if it was asked and answered.
+std::optional<WaylandCompositor> g_waylandCompositor;
 
 std::function<void(int)> g_sleeper;
 std::function<void(int)> g_exitHandler;
@@ -86,6 +90,12 @@ QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDi
 void chooseWindowSystem() {
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const QByteArray xDisplay = qgetenv("DISPLAY");
+    // The compositor is asked wherever the game may come up on it natively: its answer also
+    // tells whether the windows need title bars of their own there.
+    if (chosen.trimmed().isEmpty() || chosen.contains("wayland")) {
+        if (const auto compositor = askWaylandCompositor(kWaylandPatience))
+            g_waylandCompositor = *compositor;
+    }
     if (preferredWindowSystem(chosen, xDisplay).isEmpty()) {
         qCDebug(lcPlatform) << "window system left to the player's or the toolkit's choice:"
                             << (chosen.trimmed().isEmpty() ? "no X server at hand"
@@ -93,7 +103,7 @@ void chooseWindowSystem() {
         return;
     }
     const std::vector<int> scales =
-        waylandOutputScales(kWaylandPatience).value_or(std::vector<int>{});
+        g_waylandCompositor ? g_waylandCompositor->outputScales : std::vector<int>{};
     const QByteArray platform = preferredWindowSystem(chosen, xDisplay, scales);
     qCDebug(lcPlatform).nospace() << "window system " << platform << ": Wayland output scales "
                                   << scales
@@ -101,6 +111,11 @@ void chooseWindowSystem() {
                                           ? ", a scaled output is sharp only natively"
                                           : ", X places the windows where the game puts them");
     qputenv("QT_QPA_PLATFORM", platform);
+}
+
+bool windowsNeedOwnTitleBars() {
+    return QGuiApplication::platformName() == QLatin1String("wayland") && g_waylandCompositor &&
+           !g_waylandCompositor->decoratesWindows;
 }
 
 void displayReached() {

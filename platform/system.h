@@ -32,9 +32,13 @@ void displayReached();
 // first and X stays behind it. Wayland stays the fallback for a session without X.
 QByteArray preferredWindowSystem(const QByteArray& chosen, const QByteArray& xDisplay,
                                  const std::vector<int>& waylandOutputScales = {});
-// Called before the application object is made; asks the compositor only where the answer
-// could change the choice.
+// Called before the application object is made; asks the compositor only where the game may
+// come up on it.
 void chooseWindowSystem();
+// Called once the application object exists: true where the game runs natively on a Wayland
+// compositor that draws no title bars. The toolkit draws its own there, and those offer
+// maximise and minimise even on a fixed window, so the game draws its own instead.
+bool windowsNeedOwnTitleBars();
 
 // Blocks the calling thread; no events are processed meanwhile.
 void sleepMs(int milliseconds);

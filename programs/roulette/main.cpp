@@ -1,4 +1,5 @@
 #include "platform/system.h"
+#include "platform/titlebar.h"
 #include "startup/frmsplash.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char* argv[]) {
     platform::guardDisplayStart();
     QApplication app(argc, argv);
     platform::displayReached();
+    if (platform::windowsNeedOwnTitleBars())
+        platform::drawOwnTitleBars();
     frmSplash splash;
     if (!splash.Load())
         return 0;

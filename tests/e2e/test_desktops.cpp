@@ -11,6 +11,7 @@
 #include "e2esupport.h"
 
 #include "assets/art.h"
+#include "platform/titlebar.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -152,6 +153,23 @@ QRect scaled(const QRect& r, double ratio) {
                  QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
 }
 
+// The table's client area on a screenshot of the output, from where its betting layout lies:
+// weston puts the start screen over the left of the table, and the layout's top rows lie under
+// the board of numbers, so the part searched for is the right end of the layout below the board,
+// from a red pixel of the 1's disc.
+std::optional<QPoint> tableOnOutput(const QImage& screen, int scale) {
+    const QRect part = QRect(QPoint(500, 24), QPoint(584, 359));
+    const QImage layout = art::tableLayout(scale).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage layoutPart = layout.copy(scaled(part, scale));
+    const std::optional<QPoint> partAt =
+        findPicture(screen, layoutPart, (QPoint(508, 48) - part.topLeft()) * scale);
+    if (!partAt)
+        return std::nullopt;
+    const QPoint table = *partAt - (part.topLeft() + QPoint(0, 16)) * scale;
+    qInfo("the table's client area lies at %d,%d of the output", table.x(), table.y());
+    return table;
+}
+
 // Waits for a line matching pattern in what read() returns; the first capture, or empty.
 QString waitForMatch(const std::function<QString()>& read, const QRegularExpression& pattern,
                      int timeoutMs = kStepTimeoutMs) {
@@ -208,6 +226,7 @@ private:
     void checkFixedWithoutMaximise(const Window& window);
     void checkOverTheTable(const Window& window, const Window& table);
     void checkOnScreen(const Window& window);
+    void checkOwnTitleBars(const QString& protocol, const QImage& screen, QPoint table, int scale);
 
     QString m_xvfbPath, m_xfwm4Path, m_dbusPath, m_westonPath, m_xwaylandPath, m_xpropPath,
         m_xwininfoPath, m_screenshooterPath;
@@ -729,7 +748,7 @@ void TestDesktops::theWindowsOpenOverTheTableWithoutMaximiseAndASpinPlays() {
 // With the player's own QT_QPA_PLATFORM=wayland the game runs natively. Nothing outside the
 // compositor can click there, so the run reads the protocol the game speaks (WAYLAND_DEBUG):
 // the start screen must name the table as its parent, which is what lets a compositor put it
-// over the table, and both must say min = max size.
+// over the table, and both must say min = max size and come under title bars of the game's own.
 void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
     QString protocol;
     const QString error = startNatively(QStringLiteral("weston-native"), 1, &protocol);
@@ -763,6 +782,13 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
                  qPrintable(toplevel + QStringLiteral(" has no minimum size")));
         QCOMPARE(lastRequest(toplevel, QStringLiteral("set_max_size")), minimum);
     }
+
+    const QImage screen = QImage(m_shots + QStringLiteral("/1-start-screen.png"))
+                              .convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!screen.isNull(), "no screenshot of the output");
+    const std::optional<QPoint> table = tableOnOutput(screen, 1);
+    QVERIFY2(table, "the output shows the betting layout nowhere");
+    checkOwnTitleBars(protocol, screen, *table, 1);
 }
 
 void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace_data() {
@@ -796,18 +822,12 @@ void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace
     QVERIFY2(!screen.isNull(), "no screenshot of the output");
     QCOMPARE(screen.size(), QSize(1280, 1024) * kScale);
 
-    // weston puts the start screen over the left of the table here, and the layout's top rows
-    // lie under the board of numbers: the part searched for is the right of the layout below
-    // the board, from a red pixel of the 1's disc.
-    const QRect part = QRect(QPoint(300, 24), QPoint(584, 359));
-    const QImage layout = art::tableLayout(kScale).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage layoutPart = layout.copy(scaled(part, kScale));
-    const std::optional<QPoint> partAt =
-        findPicture(screen, layoutPart, (QPoint(508, 48) - part.topLeft()) * kScale);
-    QVERIFY2(partAt, "the output shows the betting layout nowhere as painted at ratio 2");
-    // The table's client area, from where its layout lies in it.
-    const QPoint table = *partAt - (part.topLeft() + QPoint(0, 16)) * kScale;
-    qInfo("the table's client area lies at %d,%d of the output", table.x(), table.y());
+    const std::optional<QPoint> tableAt = tableOnOutput(screen, kScale);
+    QVERIFY2(tableAt, "the output shows the betting layout nowhere as painted at ratio 2");
+    const QPoint table = *tableAt;
+    checkOwnTitleBars(protocol, screen, table, kScale);
+    if (QTest::currentTestFailed())
+        return;
 
     const struct {
         const char* what;
@@ -829,7 +849,8 @@ void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace
                                              .arg(same)));
     }
 
-    const QRect discs = discArea(1).united(discArea(9));
+    // The column of 1, 2 and 3, which the start screen leaves uncovered.
+    const QRect discs = discArea(1).united(discArea(3));
     const QImage upscale =
         art::tableLayout(1)
             .toImage()
@@ -840,6 +861,82 @@ void TestDesktops::onANativeWaylandOutputAtScale2ThePicturesAreDrawnForItInPlace
     const double blurred = edgeEnergy(upscale, upscale.rect());
     qInfo("number discs at scale 2: edge energy %.2f, upscaled from ratio 1: %.2f", sharp, blurred);
     QVERIFY2(sharp > 1.1 * blurred, "the number discs look upscaled on the scale-2 output");
+}
+
+// weston draws no title bars for its clients, and the toolkit's own would offer maximise and
+// minimise on the fixed windows, so the game draws its own. What the game tells the compositor
+// of the table's and the start screen's windows is their client areas alone, without any frame
+// of the toolkit's; the screen shows the game's own bar just above the table (where the start
+// screen leaves it uncovered) and above the start screen, the table's with its close box, the
+// start screen's without any button. weston gives no window the focus here (it has no seat),
+// but a bar is accepted in either look.
+void TestDesktops::checkOwnTitleBars(const QString& protocol, const QImage& screen, QPoint table,
+                                     int scale) {
+    const struct {
+        QString title;
+        QSize size;
+        platform::CloseBox closeBox;
+    } windows[] = {{kTableTitle, kTableSize, platform::CloseBox::Idle},
+                   {kStartTitle, QSize(545, 353), platform::CloseBox::None}};
+    constexpr int kBar = platform::TitleBarLook::kHeight;
+    for (const auto& window : windows) {
+        const QRegularExpressionMatch titled =
+            QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                                   .arg(QRegularExpression::escape(window.title)))
+                .match(protocol);
+        QVERIFY2(titled.hasMatch(), qPrintable(window.title + QStringLiteral(" never opened")));
+        // Object numbers are used again once freed: the surface is the one that made this
+        // toplevel last before it got its title.
+        QString surface;
+        for (auto it = QRegularExpression(
+                           QStringLiteral("(xdg_surface@\\d+)\\.get_toplevel\\(new id ") +
+                           QRegularExpression::escape(titled.captured(1)) + QStringLiteral("\\)"))
+                           .globalMatch(protocol.left(titled.capturedStart()));
+             it.hasNext();)
+            surface = it.next().captured(1);
+        QVERIFY2(!surface.isEmpty(), "no surface made the toplevel");
+        const QString geometry =
+            QRegularExpression(QRegularExpression::escape(surface) +
+                               QStringLiteral("\\.set_window_geometry\\(([^)]*)\\)"))
+                .match(protocol, titled.capturedEnd())
+                .captured(1);
+        QCOMPARE(geometry,
+                 QStringLiteral("0, 0, %1, %2").arg(window.size.width()).arg(window.size.height()));
+
+        const auto picture = [&](bool active, QRect part) {
+            return platform::titleBarPicture(window.size.width(), scale, window.title, active,
+                                             window.closeBox)
+                .convertToFormat(QImage::Format_ARGB32)
+                .copy(scaled(part, scale));
+        };
+        const QRect whole(0, 0, window.size.width(), kBar);
+        // The table's bar lies just above its client area; the start screen's is searched for.
+        std::optional<QPoint> bar;
+        if (window.closeBox == platform::CloseBox::Idle)
+            bar = table - QPoint(0, kBar) * scale;
+        for (const bool active : {false, true}) {
+            const QImage painted = picture(active, whole);
+            if (!bar)
+                bar = findPicture(screen, painted, QPoint(painted.width(), painted.height()) / 2);
+        }
+        QVERIFY2(bar, qPrintable(window.title + QStringLiteral(" has no title bar of the game's")));
+        const QRect closeBox(window.size.width() - platform::TitleBarLook::kCloseBoxWidth, 0,
+                             platform::TitleBarLook::kCloseBoxWidth, kBar);
+        // The start screen opens over the left of the table.
+        const QRect checked = window.closeBox == platform::CloseBox::Idle
+                                  ? QRect(window.size.width() - 240, 0, 240, kBar)
+                                  : whole;
+        for (const QRect& part : {checked, closeBox}) {
+            double same = 0;
+            for (const bool active : {false, true})
+                same = std::max(same, matchAt(screen, picture(active, part),
+                                              *bar + part.topLeft() * scale, 1, 1 << 30));
+            qInfo("%s: its title bar from %d px to its right end: %.3f of the pixels as painted",
+                  qPrintable(window.title.simplified()), part.left(), same);
+            QVERIFY2(same > 0.97,
+                     qPrintable(window.title + QStringLiteral(" shows another title bar")));
+        }
+    }
 }
 
 // weston at the scale, and the game on it natively, telling the protocol it speaks

@@ -4,7 +4,7 @@
 #include "platform/random.h"
 #include "platform/settingsbackend.h"
 #include "platform/system.h"
-#include "platform/waylandoutputs.h"
+#include "platform/waylandcompositor.h"
 #include "tests/support/logcapture.h"
 
 #include <QApplication>
@@ -645,7 +645,7 @@ void TestPlatform::aWaylandCompositorThatNeverAnswersLeavesNoScalesBehind() {
         });
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qputenv("WAYLAND_DISPLAY", "silent");
-    QVERIFY(!platform::waylandOutputScales(std::chrono::milliseconds(200)));
+    QVERIFY(!platform::askWaylandCompositor(std::chrono::milliseconds(200)));
 }
 
 void TestPlatform::releasedInstanceLeavesNoLockBehind() {

@@ -1,4 +1,4 @@
-#include "platform/waylandoutputs.h"
+#include "platform/waylandcompositor.h"
 
 #include "platform/logging.h"
 
@@ -25,15 +25,22 @@ struct Output {
     int scale = 1;
 };
 
+// The global through which a compositor offers to draw its clients' title bars; only its
+// presence matters, so the protocol's own bindings are not needed.
+constexpr const char* kDecorationManager = "zxdg_decoration_manager_v1";
+
 struct Query {
     std::vector<std::unique_ptr<Output>> outputs;
+    bool decorationManager = false;
 };
 
 void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t version) {
+    auto* query = static_cast<Query*>(data);
+    if (std::strcmp(interface, kDecorationManager) == 0)
+        query->decorationManager = true;
     if (std::strcmp(interface, wl_output_interface.name) != 0)
         return;
-    auto* query = static_cast<Query*>(data);
     auto output = std::make_unique<Output>();
     // An output too old to tell its scale is shown at 1.
     if (version >= kScaleVersion) {
@@ -58,7 +65,7 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
 void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
 
 struct Answer {
-    std::optional<std::vector<int>> scales;
+    std::optional<WaylandCompositor> compositor;
     QByteArray failure;
 };
 
@@ -77,9 +84,10 @@ Answer askCompositor() {
     const bool answered = wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
     Answer answer;
     if (answered) {
-        answer.scales.emplace();
+        answer.compositor.emplace();
+        answer.compositor->decoratesWindows = query.decorationManager;
         for (const auto& output : query.outputs)
-            answer.scales->push_back(output->scale);
+            answer.compositor->outputScales.push_back(output->scale);
     } else {
         answer.failure =
             QByteArray("the Wayland compositor broke off while telling its outputs: ") +
@@ -95,7 +103,7 @@ Answer askCompositor() {
 
 } // namespace
 
-std::optional<std::vector<int>> waylandOutputScales(std::chrono::milliseconds patience) {
+std::optional<WaylandCompositor> askWaylandCompositor(std::chrono::milliseconds patience) {
     if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
         return std::nullopt;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -109,14 +117,14 @@ std::optional<std::vector<int>> waylandOutputScales(std::chrono::milliseconds pa
     std::future<Answer> answer = promise->get_future();
     std::thread([promise] { promise->set_value(askCompositor()); }).detach();
     if (answer.wait_for(patience) != std::future_status::ready) {
-        qCDebug(lcPlatform) << "the Wayland compositor did not tell its outputs' scales within"
+        qCDebug(lcPlatform) << "the Wayland compositor did not tell its outputs within"
                             << patience.count() << "ms";
         return std::nullopt;
     }
     Answer told = answer.get();
-    if (!told.scales)
+    if (!told.compositor)
         qCDebug(lcPlatform).noquote() << told.failure;
-    return told.scales;
+    return told.compositor;
 }
 
 } // namespace platform
