@@ -432,7 +432,9 @@ void TestEndToEnd::askToClose(const Window& window) {
         message.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&message));
-        xcb_flush(connection);
+        // A reply to a later request means the server has handled the event too: a connection
+        // closed with the request still unread may lose it when the server is slow.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     xcb_disconnect(connection);
 }
