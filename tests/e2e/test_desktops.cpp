@@ -170,6 +170,13 @@ std::optional<QPoint> tableOnOutput(const QImage& screen, int scale) {
     return table;
 }
 
+// The protocol line (WAYLAND_DEBUG) that gives a toplevel its title; the toplevel is the first
+// capture.
+QRegularExpression titledToplevel(const QString& title) {
+    return QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
+                                  .arg(QRegularExpression::escape(title)));
+}
+
 // Waits for a line matching pattern in what read() returns; the first capture, or empty.
 QString waitForMatch(const std::function<QString()>& read, const QRegularExpression& pattern,
                      int timeoutMs = kStepTimeoutMs) {
@@ -764,17 +771,9 @@ void TestDesktops::onNativeWaylandEveryDialogIsTheTablesChildAndFixedInSize() {
             last = it.next().captured(1);
         return last;
     };
-    const QString tableToplevel =
-        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
-                               .arg(QRegularExpression::escape(kTableTitle)))
-            .match(protocol)
-            .captured(1);
+    const QString tableToplevel = titledToplevel(kTableTitle).match(protocol).captured(1);
     QVERIFY2(!tableToplevel.isEmpty(), "the table never opened natively");
-    const QString startToplevel =
-        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
-                               .arg(QRegularExpression::escape(kStartTitle)))
-            .match(protocol)
-            .captured(1);
+    const QString startToplevel = titledToplevel(kStartTitle).match(protocol).captured(1);
     QCOMPARE(lastRequest(startToplevel, QStringLiteral("set_parent")), tableToplevel);
     for (const QString& toplevel : {tableToplevel, startToplevel}) {
         const QString minimum = lastRequest(toplevel, QStringLiteral("set_min_size"));
@@ -880,10 +879,7 @@ void TestDesktops::checkOwnTitleBars(const QString& protocol, const QImage& scre
                    {kStartTitle, QSize(545, 353), platform::CloseBox::None}};
     constexpr int kBar = platform::TitleBarLook::kHeight;
     for (const auto& window : windows) {
-        const QRegularExpressionMatch titled =
-            QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
-                                   .arg(QRegularExpression::escape(window.title)))
-                .match(protocol);
+        const QRegularExpressionMatch titled = titledToplevel(window.title).match(protocol);
         QVERIFY2(titled.hasMatch(), qPrintable(window.title + QStringLiteral(" never opened")));
         // Object numbers are used again once freed: the surface is the one that made this
         // toplevel last before it got its title.
@@ -915,9 +911,10 @@ void TestDesktops::checkOwnTitleBars(const QString& protocol, const QImage& scre
         if (window.closeBox == platform::CloseBox::Idle)
             bar = table - QPoint(0, kBar) * scale;
         for (const bool active : {false, true}) {
+            if (bar)
+                break;
             const QImage painted = picture(active, whole);
-            if (!bar)
-                bar = findPicture(screen, painted, QPoint(painted.width(), painted.height()) / 2);
+            bar = findPicture(screen, painted, QPoint(painted.width(), painted.height()) / 2);
         }
         QVERIFY2(bar, qPrintable(window.title + QStringLiteral(" has no title bar of the game's")));
         const QRect closeBox(window.size.width() - platform::TitleBarLook::kCloseBoxWidth, 0,
@@ -973,8 +970,7 @@ QString TestDesktops::startNatively(const QString& shots, int scale, QString* pr
             *protocol += QString::fromUtf8(m_game.readAllStandardError());
             return *protocol;
         },
-        QRegularExpression(QStringLiteral("(xdg_toplevel@\\d+)\\.set_title\\(\"%1\"\\)")
-                               .arg(QRegularExpression::escape(kStartTitle))));
+        titledToplevel(kStartTitle));
     if (started.isEmpty())
         return QStringLiteral("the start screen never opened natively");
     QThread::msleep(1500);
