@@ -383,7 +383,10 @@ void KillTest::aKilledGameGoesOnWithExactlyWhatThePlayerDid() {
 
         QByteArray moment = "start-up";
         bool stateSeen = false;
-        for (const QByteArray& line : said.split('\n')) {
+        // What follows the last line's end is empty, or a line the kill cut short: no report.
+        QList<QByteArray> lines = said.split('\n');
+        lines.removeLast();
+        for (const QByteArray& line : lines) {
             const QList<QByteArray> words = line.split(' ');
             const QByteArray& word = words.front();
             const QString where = QStringLiteral("run %1 (ROULETTE_KILL_SEED=%2): %3")
